@@ -1,0 +1,25 @@
+# Host build: unit tests of the portable logic, benchmarks and the
+# build-time generators.
+option(LUMIDOR_SANITIZE "Build the host unit tests with ASan and UBSan" ON)
+
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+
+# The unit tests compile the portable sources again with the sanitizers on;
+# lumidor_core itself stays plain for the benchmarks.
+get_target_property(LUMIDOR_CORE_SOURCES lumidor_core SOURCES)
+add_library(lumidor_core_checked STATIC ${LUMIDOR_CORE_SOURCES})
+target_include_directories(lumidor_core_checked PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(lumidor_core_checked PRIVATE -Wall -Wextra)
+if(LUMIDOR_SANITIZE)
+    set(LUMIDOR_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_compile_options(lumidor_core_checked PUBLIC ${LUMIDOR_SAN_FLAGS})
+    target_link_options(lumidor_core_checked PUBLIC ${LUMIDOR_SAN_FLAGS})
+endif()
+
+enable_testing()
+add_subdirectory(tests/host)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/gen_assets.cpp)
+    add_executable(gen_assets tools/gen_assets.cpp)
+endif()
