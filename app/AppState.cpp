@@ -12,3 +12,4 @@ bool g_DwellInSetup = false;
 bool g_OnlySwitchBox = false;
 bool g_MsgBoxOpen = false;
 int g_CurrentZoom = 5;
+SystemInfoRecord SystemInfo;

@@ -29,3 +29,18 @@ extern bool g_OnlySwitchBox;
 extern bool g_MsgBoxOpen;
 // Zoom step of the menu pictures in force.
 extern int g_CurrentZoom;
+
+#include <string>
+
+// What start-up measured and found; unchanged for the rest of the run.
+struct SystemInfoRecord {
+    int WinVersion = 0;          // major * 256 + minor
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    std::wstring ProgramFolder;  // with trailing backslash
+    std::wstring LanguageName;
+    std::wstring UserFilesFolder;
+    std::wstring OldSettingsFolder;
+    int UpdateCode = 0;
+};
+extern SystemInfoRecord SystemInfo;

@@ -34,19 +34,36 @@ add_library(lumidor_framework STATIC
 target_include_directories(lumidor_framework PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(lumidor_framework PUBLIC ${WIN_FLAGS} -Wall -Wextra)
 
+# The engine window and the progress bar, also linked into the in-process
+# Windows tests.
+add_library(lumidor_engine_win STATIC
+    engine/ClickControl.cpp
+    engine/AutoClickPreView.cpp
+    app/AppWindows.cpp
+    switches/SwitchInput.cpp
+)
+target_include_directories(lumidor_engine_win PUBLIC ${CMAKE_SOURCE_DIR}/resources)
+target_link_libraries(lumidor_engine_win PUBLIC lumidor_framework lumidor_core winmm)
+
 add_executable(Lumidor WIN32
     app/LumidorApp.cpp
     app/LumidorDlg.cpp
-    app/StartupSteps.cpp
-    engine/ClickControl.cpp
-    engine/AutoClickPreView.cpp
+    app/Folders.cpp
+    app/SingleInstance.cpp
+    app/TrayIcon.cpp
+    config/Configuration.cpp
+    config/MsgBox.cpp
+    config/Splash.cpp
+    menu/Designs.cpp
+    settings/SettingsFiles.cpp
+    texts/TextTable.cpp
     resources/Lumidor.rc
 )
 add_dependencies(Lumidor lumidor_assets)
 set_source_files_properties(resources/Lumidor.rc PROPERTIES OBJECT_DEPENDS "${ASSET_FILES}")
 target_include_directories(Lumidor PRIVATE ${CMAKE_SOURCE_DIR}/resources ${ASSET_DIR})
 target_compile_options(Lumidor PRIVATE $<$<COMPILE_LANGUAGE:RC>:-I${ASSET_DIR} -I${CMAKE_SOURCE_DIR}/resources>)
-target_link_libraries(Lumidor PRIVATE lumidor_framework lumidor_core
+target_link_libraries(Lumidor PRIVATE lumidor_engine_win lumidor_framework lumidor_core
     comctl32 ole32 winmm shell32 advapi32 gdi32 user32)
 target_link_options(Lumidor PRIVATE ${WIN_LINK} -municode)
 add_custom_command(TARGET Lumidor POST_BUILD

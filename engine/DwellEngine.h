@@ -31,7 +31,7 @@ public:
     // Blocks the user-interface thread.
     virtual void Sleep(unsigned ms) = 0;
     // "Click" when clickSound, else "Click2"; asynchronous.
-    virtual void PlaySound(bool clickSound) = 0;
+    virtual void PlayWave(bool clickSound) = 0;
 
     // Timer 2 (one dwell) and timer 3 (key repetition) of the engine.
     virtual void StartDwellTimer(unsigned ms) = 0;

@@ -1,0 +1,54 @@
+// The main window: the frame around the click-selection menu and the hub of
+// the program. It builds every other window during its start-up, keeps the
+// current click action, answers the messages from outside and saves the
+// settings when it is destroyed.
+#pragma once
+
+#include "framework/Dialog.h"
+
+// Private messages of the main window.
+inline constexpr UINT WM_SET_CLICK_ACTION = WM_USER + 101;   // wParam: click action code
+inline constexpr UINT WM_ASK_QUIT = WM_USER + 102;
+inline constexpr UINT WM_SET_VALUE = WM_USER + 103;          // wParam 1 dwell, 2 tolerance, 3 zoom
+
+class CLumidorDlg : public CDialog {
+public:
+    CLumidorDlg();
+    ~CLumidorDlg() override;
+
+    BOOL DestroyWindow() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnTimer(UINT_PTR id) override;
+
+    void SetClickAction(int code);
+    void OpenConfiguration();
+    void ConfirmQuit();
+    void PumpMessagesOneSecond();
+
+    // Frame placement and view modes.
+    void ComputeEdgeMargins();
+    void FitZoomToScreen();
+    void ApplyViewMode();
+    void FitFrameToMenu(int orientation);
+
+    bool m_bQuitAsking = false;
+    HICON m_hIcon = nullptr;
+    int m_nEdgeMarginX = 0;
+    int m_nEdgeMarginY = 0;
+    int m_nOrientation = 0;
+
+protected:
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+private:
+    void OnPaintIconic();
+
+    bool m_bPumping = false;
+};
+
+extern CLumidorDlg* g_pMainDlg;
+// The menu window; created by the main window's start-up once the menu
+// exists, null until then.
+extern CWnd* g_pButtonView;

@@ -1,0 +1,12 @@
+// Resource ids of Lumidor.exe.
+#pragma once
+
+#define IDR_MAINFRAME          128   // program icon
+#define IDI_COMPANION          146   // icon of the companion variants
+#define IDD_ENGINE             129   // hidden worker windows (engine, switch input)
+#define IDD_PROGRESS           139   // dwell progress bar
+#define IDD_LUMIDOR_DIALOG     157   // main window, the frame around the menu
+#define IDC_DRAG_CURSOR        1014  // shown on every system cursor while a drag holds the button
+
+#define ID_OPEN_CONFIGURATION  40001
+#define ID_QUIT                40003
