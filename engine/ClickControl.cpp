@@ -71,14 +71,11 @@ BOOL CClickControl::DestroyWindow() {
 }
 
 void CClickControl::OnTimer(UINT_PTR id) {
-    // Nothing acts before the main window has finished its start-up.
-    if (!g_bStartupPending) {
-        switch (id) {
-        case kPollTimer: OnPollTick(); break;
-        case kDwellTimer: OnDwellElapsed(); break;
-        case kKeyTimer: OnKeyRepeatTick(); break;
-        default: break;
-        }
+    switch (id) {
+    case kPollTimer: OnPollTick(); break;
+    case kDwellTimer: OnDwellElapsed(); break;
+    case kKeyTimer: OnKeyRepeatTick(); break;
+    default: break;
     }
     CDialog::OnTimer(id);
 }

@@ -11,7 +11,7 @@ CWinApp::~CWinApp() {
 }
 
 CWinApp* AfxGetApp() { return g_pApp; }
-HINSTANCE AfxGetInstanceHandle() { return g_hInstance; }
+HINSTANCE AfxGetInstanceHandle() { return g_hInstance ? g_hInstance : ::GetModuleHandleW(nullptr); }
 
 void CWnd::ModifyStyle(DWORD remove, DWORD add) {
     LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
