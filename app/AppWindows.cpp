@@ -1,4 +1,4 @@
 #include "app/LumidorDlg.h"
 
 CLumidorDlg* g_pMainDlg = nullptr;
-CWnd* g_pButtonView = nullptr;
+CButtonView* g_pButtonView = nullptr;

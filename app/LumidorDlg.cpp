@@ -7,7 +7,9 @@
 #include "config/MsgBox.h"
 #include "config/Splash.h"
 #include "engine/ClickControl.h"
-#include "menu/Designs.h"
+#include "app/FramePlacement.h"
+#include "menu/ButtonView.h"
+#include "menu/DesignStore.h"
 #include "resource.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFiles.h"
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr UINT_PTR kViewModeTimer = 1;
+constexpr UINT_PTR kDynamicTimer = 2;
 
 // Messages of start-up use the standard box: the program's own windows do
 // not exist yet.
@@ -33,6 +36,9 @@ UINT ExternClickMessage() {
 }
 
 }  // namespace
+
+bool g_bDynamicShown = false;
+int g_nDynamicEdge = 0;
 
 CLumidorDlg::CLumidorDlg() : CDialog(IDD_LUMIDOR_DIALOG) {
     m_hIcon = ::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
@@ -110,8 +116,8 @@ BOOL CLumidorDlg::OnInitDialog() {
     SetAutostart(g_Settings.bAutoRun != 0);
     SetWindowText(L"ZEMTA Lumidor");
 
-    // The menu window is created here once the menu exists; until then the
-    // frame has nothing to show and stays hidden.
+    g_pButtonView = new CButtonView;
+    g_pButtonView->Create(IDD_BUTTON_VIEW, m_hWnd);
 
     MoveWindow(g_Settings.DlgPosX, g_Settings.DlgPosY, 0, 0);
     SetClickAction(g_Settings.bStartWithLeftClick ? ClickActionLeft : ClickActionNone);
@@ -154,7 +160,7 @@ void CLumidorDlg::SetClickAction(int code) {
         ModifyStyle(WS_SYSMENU, 0);
     else if (g_Settings.ShowConfigButton && !g_bCompanionVariant)
         ModifyStyle(0, WS_SYSMENU);
-    // The menu draws the button of the current code pressed once it exists.
+    if (g_pButtonView) g_pButtonView->ShowClickAction();
 }
 
 void CLumidorDlg::OpenConfiguration() {
@@ -179,24 +185,161 @@ void CLumidorDlg::OnCancel() { ConfirmQuit(); }
 void CLumidorDlg::OnTimer(UINT_PTR id) {
     if (id == kViewModeTimer) {
         KillTimer(kViewModeTimer);
+        if (g_Settings.EffectiveViewMode == 4) ShowWindow(SW_HIDE);
         ApplyViewMode();
+    } else if (id == kDynamicTimer) {
+        OnDynamicPopup();
     }
 }
 
-// Placeholders until the menu and the frame placement exist: the frame has
-// no menu to show, so it stays hidden and there is no area of the program's
-// own under dwell.
-void CLumidorDlg::ComputeEdgeMargins() {}
-void CLumidorDlg::FitZoomToScreen() { g_CurrentZoom = g_Settings.Zoom; }
-void CLumidorDlg::ApplyViewMode() {
-    ShowWindow(SW_HIDE);
-    g_MenuArea = Rect{};
+void CLumidorDlg::ComputeEdgeMargins() {
+    const FramePlacement::EdgeMargins margins =
+        FramePlacement::ComputeEdgeMargins(SystemInfo.ScreenWidth, SystemInfo.ScreenHeight);
+    m_nEdgeMarginX = margins.x;
+    m_nEdgeMarginY = margins.y;
 }
-void CLumidorDlg::FitFrameToMenu(int) {}
+
+void CLumidorDlg::FitZoomToScreen() {
+    g_CurrentZoom = FramePlacement::FitZoomToScreen(FramePlacement::ZoomFitInputFromSettings(
+        g_Settings, g_Designs.stored[PictureLeft][0].Width, SystemInfo.ScreenWidth, SystemInfo.ScreenHeight));
+}
+
+void CLumidorDlg::UpdateMenuArea() {
+    if (!IsWindowVisible()) {
+        g_MenuArea = Rect{};
+        return;
+    }
+    RECT rc;
+    GetClientRect(&rc);
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+    g_MenuArea = Rect{rc.left, rc.top, rc.right, rc.bottom};
+}
+
+void CLumidorDlg::ApplyViewMode() {
+    g_ClickControl.StopDwell();
+    g_MenuArea = Rect{};
+    KillTimer(kDynamicTimer);
+    switch (g_Settings.EffectiveViewMode) {
+    case 4:
+        ShowWindow(SW_HIDE);
+        m_nOrientation = LayoutRow;
+        SetTimer(kDynamicTimer, 100);
+        break;
+    case 1:
+    case 2:
+    case 3:
+        m_nOrientation = FramePlacement::LayoutForViewMode(g_Settings.EffectiveViewMode);
+        FitFrameToMenu(m_nOrientation);
+        break;
+    case 0:
+        // Without a menu the user can only click by dwell, with left clicks.
+        ShowWindow(SW_HIDE);
+        SetClickAction(ClickActionLeft);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLumidorDlg::FitFrameToMenu(int orientation) {
+    if (g_bStartupPending) return;
+    if (g_Settings.EffectiveViewMode == 0) {
+        ShowWindow(SW_HIDE);
+        return;
+    }
+    if (g_Settings.ShowConfigButton && !g_bCompanionVariant)
+        ModifyStyle(0, WS_SYSMENU);
+    else
+        ModifyStyle(WS_SYSMENU, 0);
+    g_pButtonView->LayoutButtons(orientation);
+
+    RECT window, menu;
+    GetWindowRect(&window);
+    g_pButtonView->GetClientRect(&menu);
+    // The frame's border and caption from its styles, not from its present
+    // size: at the first layout the frame is still 0 x 0, and a window that
+    // small has no client area to measure against.
+    RECT frame = menu;
+    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE)));
+    SetWindowPos(nullptr, window.left, window.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    KeepOnScreen();
+    UpdateMenuArea();
+    if (IsWindowVisible()) g_ClickControl.StopDwell();
+}
+
+void CLumidorDlg::KeepOnScreen() {
+    RECT rc;
+    GetWindowRect(&rc);
+    const FramePlacement::KeepOnScreenResult place = FramePlacement::KeepOnScreen(
+        Rect{rc.left, rc.top, rc.right, rc.bottom}, SystemInfo.ScreenWidth, SystemInfo.ScreenHeight);
+    if (place.moved) MoveWindow(place.left, place.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+
+void CLumidorDlg::OnDynamicPopup() {
+    POINT p{};
+    ::GetCursorPos(&p);
+    if (g_bDynamicShown) {
+        RECT rc;
+        GetWindowRect(&rc);
+        if (!::PtInRect(&rc, p)) {
+            ShowWindow(SW_HIDE);
+            g_bDynamicShown = false;
+            g_nDynamicEdge = 0;
+        }
+        return;
+    }
+    if (g_SetupOpen || g_MsgBoxOpen) return;
+    const FramePlacement::DynamicEdgeHit hit = FramePlacement::DetectDynamicEdge(
+        Point{p.x, p.y}, SystemInfo.ScreenWidth, SystemInfo.ScreenHeight,
+        FramePlacement::EdgeMargins{m_nEdgeMarginX, m_nEdgeMarginY},
+        FramePlacement::DynamicEdgesFromSettings(g_Settings));
+    if (hit.edge == FramePlacement::DynamicEdgeNone) {
+        g_nDynamicEdge = 0;
+        return;
+    }
+    if (hit.edge == g_nDynamicEdge) return;
+    g_nDynamicEdge = hit.edge;
+    FitFrameToMenu(hit.layout);
+    RECT rc;
+    GetWindowRect(&rc);
+    const int width = rc.right - rc.left;
+    const int height = rc.bottom - rc.top;
+    const Point at = FramePlacement::DynamicFramePosition(hit.edge, Point{p.x, p.y}, SystemInfo.ScreenWidth,
+                                                          SystemInfo.ScreenHeight, width, height);
+    MoveWindow(at.x, at.y, width, height, TRUE);
+    SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateMenuArea();
+    if (IsWindowVisible()) g_ClickControl.StopDwell();
+    g_bDynamicShown = true;
+}
+
+// A docked laptop or a new resolution: measure the screen again and fit
+// the edge margins, the zoom and the frame to it.
+void CLumidorDlg::OnDisplayChange() {
+    if (::GetSystemMetrics(SM_CMONITORS) == 1) {
+        SystemInfo.ScreenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+        SystemInfo.ScreenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    } else {
+        SystemInfo.ScreenWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        SystemInfo.ScreenHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    }
+    ComputeEdgeMargins();
+    if (g_bStartupPending) return;
+    const int zoom = g_CurrentZoom;
+    FitZoomToScreen();
+    if (g_CurrentZoom != zoom) {
+        ScaleAllPictures(g_CurrentZoom);
+        if (IsWindowVisible()) FitFrameToMenu(m_nOrientation);
+    }
+    KeepOnScreen();
+    UpdateMenuArea();
+}
 
 BOOL CLumidorDlg::DestroyWindow() {
     if (g_pButtonView) {
-        ::DestroyWindow(g_pButtonView->m_hWnd);
+        g_pButtonView->DestroyWindow();
         delete g_pButtonView;
         g_pButtonView = nullptr;
     }
@@ -262,6 +405,25 @@ bool CLumidorDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
                 return true;
             }
         }
+        break;
+    case WM_SYSCOMMAND:
+        // Minimising hides the frame; it comes back with the next view mode.
+        if ((wp & 0xFFF0) == SC_MINIMIZE) {
+            ShowWindow(SW_HIDE);
+            result = 0;
+            return true;
+        }
+        break;
+    case WM_MOVE:
+        KeepOnScreen();
+        UpdateMenuArea();
+        result = 0;
+        return true;
+    case WM_SHOWWINDOW:
+        if (!wp) g_MenuArea = Rect{};
+        break;
+    case WM_DISPLAYCHANGE:
+        OnDisplayChange();
         break;
     case WM_MOUSEACTIVATE:
         // A click on the frame never takes the focus from the program the

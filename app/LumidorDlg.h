@@ -32,6 +32,7 @@ public:
     void FitZoomToScreen();
     void ApplyViewMode();
     void FitFrameToMenu(int orientation);
+    void KeepOnScreen();
 
     bool m_bQuitAsking = false;
     HICON m_hIcon = nullptr;
@@ -44,11 +45,18 @@ protected:
 
 private:
     void OnPaintIconic();
+    void OnDynamicPopup();
+    void UpdateMenuArea();
+    void OnDisplayChange();
 
     bool m_bPumping = false;
 };
 
 extern CLumidorDlg* g_pMainDlg;
-// The menu window; created by the main window's start-up once the menu
-// exists, null until then.
-extern CWnd* g_pButtonView;
+class CButtonView;
+// The menu window; created by the main window's start-up.
+extern CButtonView* g_pButtonView;
+
+// Dynamic view: the frame has popped up, and at which edge.
+extern bool g_bDynamicShown;
+extern int g_nDynamicEdge;

@@ -30,6 +30,7 @@ add_custom_target(lumidor_assets DEPENDS ${ASSET_FILES})
 add_library(lumidor_framework STATIC
     framework/Framework.cpp
     framework/Dialog.cpp
+    framework/Controls.cpp
 )
 target_include_directories(lumidor_framework PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(lumidor_framework PUBLIC ${WIN_FLAGS} -Wall -Wextra)
@@ -54,7 +55,9 @@ add_executable(Lumidor WIN32
     config/Configuration.cpp
     config/MsgBox.cpp
     config/Splash.cpp
-    menu/Designs.cpp
+    menu/ButtonView.cpp
+    menu/DesignStore.cpp
+    menu/StaticButton.cpp
     settings/SettingsFiles.cpp
     texts/TextTable.cpp
     resources/Lumidor.rc
@@ -69,6 +72,9 @@ target_link_options(Lumidor PRIVATE ${WIN_LINK} -municode)
 add_custom_command(TARGET Lumidor POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMIDOR_DIST}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Lumidor> ${LUMIDOR_DIST}/Lumidor.exe)
+
+include(${CMAKE_SOURCE_DIR}/cmake/Designs.cmake)
+add_dependencies(Lumidor LumidorRes)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/win/CMakeLists.txt)
     add_subdirectory(tests/win)

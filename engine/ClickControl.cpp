@@ -6,6 +6,7 @@
 #include "app/LumidorDlg.h"
 #include "engine/AutoClickPreView.h"
 #include "framework/Handles.h"
+#include "menu/ButtonView.h"
 #include "resource.h"
 #include "switches/SwitchInput.h"
 

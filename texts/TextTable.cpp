@@ -15,3 +15,10 @@ std::wstring GetText(int number) {
 }
 
 int LoadLanguageTexts(const std::wstring&) { return 0; }
+
+std::wstring FormatText(const std::wstring& pattern, const std::wstring& argument) {
+    std::wstring text = pattern;
+    const size_t at = text.find(L"%s");
+    if (at != std::wstring::npos) text.replace(at, 2, argument);
+    return text;
+}
