@@ -1,15 +1,17 @@
 #include "texts/TextTable.h"
 
-// Placeholder until the language database is read: the German texts that
-// the main window needs, nothing else.
+// Placeholder until the language database is read: the built-in German
+// texts that stand before any loading, all others empty.
 std::wstring GetText(int number) {
     switch (number) {
     case 1: return L"Ja";
     case 2: return L"Nein";
-    case 5: return L"Einstellungen";
-    case 2002: return L"Diese Windows-Version wird nicht unterst\u00fctzt.";
-    case 2009: return L"Die Designbibliothek konnte nicht geladen werden!";
-    case 2014: return L"Lumidor beenden?";
+    case 3: return L"OK";
+    case 4: return L"Abbrechen";
+    case 2004: return L"Verzeichnis '%s' ist ung\u00fcltig!";
+    case 2005: return L"Sprachversion konnte nicht gelesen werden!";
+    case 2010: return L"Datei '%s' ist nicht kompatibel!";
+    case 2020: return L"Could not create Directory '%s'!";
     default: return L"";
     }
 }
