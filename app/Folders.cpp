@@ -3,44 +3,112 @@
 #include <shlobj.h>
 
 #include "app/AppState.h"
+#include "app/Variants.h"
 #include "framework/Handles.h"
+#include "texts/TextTable.h"
 
-// Placeholder until the variants, folders and registry handling is built:
-// reads only what the rest of start-up needs (program folder, language,
-// user files folder) and shows no messages.
-int ReadRegistryAndFolders() {
+namespace {
+
+constexpr wchar_t kMachineKey[] = L"Software\\ZEMTA\\ZEMTA Lumidor";
+constexpr wchar_t kUserKey[] = L"Software\\ZEMTA\\Lumidor";
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+void StartupMessage(const std::wstring& text) {
+    ::MessageBoxW(nullptr, text.c_str(), L"Lumidor", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A string value read into a buffer of 255 bytes: at most 126 characters.
+// Longer values, other types and missing values all count as missing.
+bool ReadString(HKEY key, const wchar_t* name, std::wstring& value) {
+    wchar_t buffer[127] = {};
+    DWORD type = 0;
+    DWORD size = 255;
+    if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+        return false;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+    const size_t chars = size / sizeof(wchar_t);
+    value.assign(buffer, chars);
+    // The stored length may or may not include the terminator.
+    const size_t end = value.find(L'\0');
+    if (end != std::wstring::npos) value.resize(end);
+    return true;
+}
+
+UniqueRegKey OpenKey(HKEY root, const wchar_t* path, REGSAM access) {
     HKEY raw = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\ZEMTA\\ZEMTA Lumidor", 0, KEY_READ, &raw) ==
-        ERROR_SUCCESS) {
-        UniqueRegKey key(raw);
-        wchar_t buffer[128];
-        DWORD size = sizeof(buffer);
-        if (::RegQueryValueExW(key.Get(), L"Directory", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
-                               &size) == ERROR_SUCCESS) {
-            buffer[std::size(buffer) - 1] = 0;
-            SystemInfo.ProgramFolder = buffer;
-            ::SetCurrentDirectoryW(buffer);
+    if (::RegOpenKeyExW(root, path, 0, access, &raw) != ERROR_SUCCESS) return UniqueRegKey();
+    return UniqueRegKey(raw);
+}
+
+bool SpecialFolder(int csidl, std::wstring& path) {
+    wchar_t buffer[MAX_PATH] = {};
+    if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE)) return false;
+    path = buffer;
+    return true;
+}
+
+// Nothing else creates the user files folder; without it every settings
+// write would fail at every exit.
+void EnsureUserFilesFolder() {
+    const std::wstring& folder = SystemInfo.UserFilesFolder;
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    const int result = ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    if (result != ERROR_SUCCESS && result != ERROR_ALREADY_EXISTS && result != ERROR_FILE_EXISTS)
+        StartupMessage(FormatText(GetText(2020), {folder}));
+}
+
+}  // namespace
+
+int ReadRegistryAndFolders() {
+    if (UniqueRegKey machine = OpenKey(HKEY_LOCAL_MACHINE, kMachineKey, KEY_READ)) {
+        std::wstring directory;
+        if (ReadString(machine.Get(), L"Directory", directory)) {
+            SystemInfo.ProgramFolder = directory;
+            if (!::SetCurrentDirectoryW(directory.c_str())) StartupMessage(FormatText(GetText(2004), {directory}));
         }
-        size = sizeof(buffer);
-        if (::RegQueryValueExW(key.Get(), L"Language", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
-                               &size) == ERROR_SUCCESS) {
-            buffer[std::size(buffer) - 1] = 0;
-            SystemInfo.LanguageName = buffer;
+        std::wstring language;
+        if (ReadString(machine.Get(), L"Language", language)) {
+            SystemInfo.LanguageName = language;
         } else {
+            StartupMessage(GetText(2005));
             SystemInfo.LanguageName = L"deutsch";
         }
+    } else {
+        StartupMessage(FormatText(g_TextTable.RegistryText(), {std::wstring(L"HKEY_LOCAL_MACHINE\\") + kMachineKey}));
     }
-    wchar_t path[MAX_PATH];
-    if (::SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL, FALSE))
-        SystemInfo.UserFilesFolder = std::wstring(path) + L"\\Lumidor User Files\\";
-    if (::SHGetSpecialFolderPathW(nullptr, path, CSIDL_APPDATA, FALSE))
-        SystemInfo.OldSettingsFolder = std::wstring(path) + L"\\ZEMTA\\Lumidor\\";
+
+    if (UniqueRegKey user = OpenKey(HKEY_CURRENT_USER, kUserKey, KEY_READ)) {
+        std::wstring code;
+        SystemInfo.UpdateCode = ReadString(user.Get(), L"UpdateCode", code) ? ReadNumberLikeWtoi(code) : 1;
+    } else {
+        StartupMessage(FormatText(g_TextTable.RegistryText(), {std::wstring(L"HKEY_CURRENT_USER\\") + kUserKey}));
+    }
+
+    std::wstring documents;
+    if (!SpecialFolder(CSIDL_PERSONAL, documents)) {
+        StartupMessage(FormatText(GetText(2004), {L"CSIDL_PERSONAL"}));
+        return -1;
+    }
+    SystemInfo.UserFilesFolder = documents + L"\\Lumidor User Files\\";
+    std::wstring appData;
+    if (!SpecialFolder(CSIDL_APPDATA, appData)) {
+        StartupMessage(FormatText(GetText(2004), {L"CSIDL_APPDATA"}));
+        return -1;
+    }
+    SystemInfo.OldSettingsFolder = appData + L"\\ZEMTA\\Lumidor\\";
+    EnsureUserFilesFolder();
     return 0;
 }
 
-// Placeholder until the registry handling is built: the autostart entry is
-// left as it is.
-int SetAutostart(bool) { return 0; }
+int SetAutostart(bool enable) {
+    UniqueRegKey run = OpenKey(HKEY_CURRENT_USER, kRunKey, KEY_SET_VALUE);
+    if (!run) return -1;
+    // The command is the program folder and the file name with nothing in
+    // between: the folder is expected to end with a backslash.
+    const std::wstring command = enable ? SystemInfo.ProgramFolder + L"Lumidor.exe" : std::wstring();
+    return SetRegistryString(run.Get(), L"Lumidor", command);
+}
 
 int SetRegistryString(HKEY key, const wchar_t* valueName, const std::wstring& text) {
     const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
@@ -50,6 +118,7 @@ int SetRegistryString(HKEY key, const wchar_t* valueName, const std::wstring& te
                : -1;
 }
 
-// Placeholder until the registry handling is built: the update marker is
-// neither read nor reset.
-void ResetUpdateCode() {}
+void ResetUpdateCode() {
+    if (UniqueRegKey user = OpenKey(HKEY_CURRENT_USER, kUserKey, KEY_SET_VALUE))
+        SetRegistryString(user.Get(), L"UpdateCode", L"0");
+}

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Folders.h"
 #include "app/TrayIcon.h"
+#include "app/Variants.h"
 #include "config/Configuration.h"
 #include "config/MsgBox.h"
 #include "config/Splash.h"
@@ -16,7 +17,6 @@
 #include "switches/SwitchInput.h"
 #include "texts/TextTable.h"
 
-#include <cwctype>
 
 
 namespace {
@@ -41,6 +41,8 @@ bool g_bDynamicShown = false;
 int g_nDynamicEdge = 0;
 
 CLumidorDlg::CLumidorDlg() : CDialog(IDD_LUMIDOR_DIALOG) {
+    // The view mode decides when the frame is shown.
+    m_bShowOnIdle = false;
     m_hIcon = ::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
     m_nEdgeMarginX = 0;
     m_nEdgeMarginY = 0;
@@ -63,18 +65,14 @@ BOOL CLumidorDlg::OnInitDialog() {
     g_pMainDlg = this;
 
     // Variant words of the command line; any other text ends the program.
-    std::wstring commandLine = AfxGetApp()->m_lpCmdLine;
-    for (wchar_t& c : commandLine) c = static_cast<wchar_t>(std::towupper(c));
-    if (commandLine.find(L"_NOAUTOCLICK") != std::wstring::npos) {
-        g_bNoAutoClick = true;
-    } else if (commandLine.find(L"_QUILLON") != std::wstring::npos) {
-        g_bQuillonVariant = g_bCompanionVariant = g_bNoAutoClick = true;
-    } else if (commandLine.find(L"_TESSARY") != std::wstring::npos) {
-        g_bCompanionVariant = g_bNoAutoClick = true;
-    } else if (!commandLine.empty()) {
+    const VariantFlags variant = DecideVariant(AfxGetApp()->m_lpCmdLine);
+    if (variant.endProgram) {
         EndDialog(0);
         return TRUE;
     }
+    g_bNoAutoClick = variant.noAutoClick;
+    g_bCompanionVariant = variant.companion;
+    g_bQuillonVariant = variant.quillon;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -96,7 +94,7 @@ BOOL CLumidorDlg::OnInitDialog() {
         return TRUE;
     }
     if (LoadLanguageTexts(SystemInfo.LanguageName) != 0) {
-        StartupMessage(m_hWnd, L"Could not read Language-Database!");
+        StartupMessage(m_hWnd, std::wstring(kLanguageDatabaseFailed));
         EndDialog(0);
         return TRUE;
     }
@@ -167,7 +165,7 @@ void CLumidorDlg::OpenConfiguration() {
     if (g_SetupOpen || m_bQuitAsking) return;
     g_SetupOpen = true;
     ShowWindow(SW_HIDE);
-    RunConfigurationSheet(L"Lumidor - " + GetText(5));
+    RunConfigurationSheet(FormatText(L"%s - %s", {L"Lumidor", GetText(5)}));
     ApplyViewMode();
     g_SetupOpen = false;
 }

@@ -26,6 +26,29 @@ add_custom_command(
     COMMENT "Generating sounds, cursor and icons")
 add_custom_target(lumidor_assets DEPENDS ${ASSET_FILES})
 
+# LANGUAGE.DAT, written by a host tool from the text sources.
+set(LANGDB_TOOL ${CMAKE_BINARY_DIR}/make_language_db_host)
+set(LANGDB_TOOL_SOURCES
+    ${CMAKE_SOURCE_DIR}/tools/make_language_db.cpp
+    ${CMAKE_SOURCE_DIR}/texts/LanguageDatabase.cpp
+    ${CMAKE_SOURCE_DIR}/texts/LanguageTexts.cpp
+    ${CMAKE_SOURCE_DIR}/texts/jet/JetWriter.cpp
+    ${CMAKE_SOURCE_DIR}/texts/jet/JetReader.cpp
+    ${CMAKE_SOURCE_DIR}/texts/jet/JetFormat.cpp)
+set(LANGDB_SOURCES ${CMAKE_SOURCE_DIR}/texts/lang/deutsch.txt ${CMAKE_SOURCE_DIR}/texts/lang/english.txt)
+add_custom_command(
+    OUTPUT ${LANGDB_TOOL}
+    COMMAND ${HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} -o ${LANGDB_TOOL} ${LANGDB_TOOL_SOURCES}
+    DEPENDS ${LANGDB_TOOL_SOURCES}
+    COMMENT "Building the language database writer for the host")
+add_custom_command(
+    OUTPUT ${LUMIDOR_DIST}/LANGUAGE.DAT
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMIDOR_DIST}
+    COMMAND ${LANGDB_TOOL} --data-version 1.1.0 ${LUMIDOR_DIST}/LANGUAGE.DAT ${LANGDB_SOURCES}
+    DEPENDS ${LANGDB_TOOL} ${LANGDB_SOURCES}
+    COMMENT "Writing LANGUAGE.DAT")
+add_custom_target(language_db ALL DEPENDS ${LUMIDOR_DIST}/LANGUAGE.DAT)
+
 # Our thin class layer over Win32.
 add_library(lumidor_framework STATIC
     framework/Framework.cpp
@@ -66,7 +89,7 @@ add_dependencies(Lumidor lumidor_assets)
 set_source_files_properties(resources/Lumidor.rc PROPERTIES OBJECT_DEPENDS "${ASSET_FILES}")
 target_include_directories(Lumidor PRIVATE ${CMAKE_SOURCE_DIR}/resources ${ASSET_DIR})
 target_compile_options(Lumidor PRIVATE $<$<COMPILE_LANGUAGE:RC>:-I${ASSET_DIR} -I${CMAKE_SOURCE_DIR}/resources>)
-target_link_libraries(Lumidor PRIVATE lumidor_engine_win lumidor_framework lumidor_core
+target_link_libraries(Lumidor PRIVATE lumidor_engine_win lumidor_framework lumidor_texts lumidor_core
     comctl32 ole32 winmm shell32 advapi32 gdi32 user32)
 target_link_options(Lumidor PRIVATE ${WIN_LINK} -municode)
 add_custom_command(TARGET Lumidor POST_BUILD
@@ -74,7 +97,7 @@ add_custom_command(TARGET Lumidor POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Lumidor> ${LUMIDOR_DIST}/Lumidor.exe)
 
 include(${CMAKE_SOURCE_DIR}/cmake/Designs.cmake)
-add_dependencies(Lumidor LumidorRes)
+add_dependencies(Lumidor LumidorRes language_db)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/win/CMakeLists.txt)
     add_subdirectory(tests/win)

@@ -28,9 +28,16 @@ INT_PTR CDialog::DoModal(HWND parent) {
     }
     if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
 
-    MSG msg;
+    MSG msg{};
     bool quit = false;
+    bool showPending = m_bShowOnIdle && !(::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_VISIBLE);
     while (!m_bEndModal) {
+        if (showPending && m_hWnd && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
+            ::UpdateWindow(m_hWnd);
+            showPending = false;
+            continue;
+        }
         BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) {
             quit = got == 0;

@@ -33,6 +33,10 @@ protected:
     virtual bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
     UINT m_nTemplateId;
+    // A modal dialog is shown once its start-up is done and the queue is
+    // empty, like DialogBox does; a dialog that governs its own visibility
+    // turns this off.
+    bool m_bShowOnIdle = true;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

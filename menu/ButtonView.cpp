@@ -167,7 +167,7 @@ void CButtonView::OnSetupButton() {
     // the companion's own configuration is asked for when it runs.
     HWND companion = FindWindowByTitlePrefix(L"ZEMTA Quillon");
     if (!companion) {
-        ::MessageBoxW(m_hWnd, FormatText(GetText(2000), L"ZEMTA Quillon").c_str(), L"Lumidor", MB_OK);
+        ::MessageBoxW(m_hWnd, FormatText(GetText(2000), {L"ZEMTA Quillon"}).c_str(), L"Lumidor", MB_OK);
         return;
     }
     ::PostMessageW(companion, ::RegisterWindowMessageW(L"ExternSetup"), 0, 0);

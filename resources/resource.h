@@ -6,6 +6,7 @@
 #define IDD_ENGINE             129   // hidden worker windows (engine, switch input)
 #define IDD_PROGRESS           139   // dwell progress bar
 #define IDD_BUTTON_VIEW        144   // click-selection menu
+#define IDD_MSGBOX             153   // the program's own message box
 #define IDD_LUMIDOR_DIALOG     157   // main window, the frame around the menu
 #define IDC_DRAG_CURSOR        1014  // shown on every system cursor while a drag holds the button
 

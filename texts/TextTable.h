@@ -1,10 +1,14 @@
-// Numbered user-visible texts.
+// The program's numbered texts: one table for the whole run, with built-in
+// defaults until the language database has been read at start-up.
 #pragma once
 
 #include <string>
 
-std::wstring GetText(int number);
-// The text with its first "%s" replaced by the argument.
-std::wstring FormatText(const std::wstring& pattern, const std::wstring& argument);
-// Reads the texts of one language; -1 when the database cannot be read.
+#include "texts/LanguageTexts.h"
+
+extern TextTable g_TextTable;
+
+const std::wstring& GetText(int number);
+// Reads the texts of the language from the program folder's LANGUAGE.DAT
+// and shows whatever went wrong; -1 when start-up cannot go on.
 int LoadLanguageTexts(const std::wstring& languageName);
