@@ -1,0 +1,42 @@
+// The reference for Lumidor's idle CPU use: a hidden window whose 10 ms
+// timer reads the pointer position and does nothing else. Runs until it is
+// closed or killed.
+#include <windows.h>
+
+namespace {
+
+volatile LONG g_sink;
+
+LRESULT CALLBACK BareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER) {
+        POINT p;
+        GetCursorPos(&p);
+        g_sink = p.x + p.y;
+        return 0;
+    }
+    if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = BareProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = L"LumidorBenchBareTimer";
+    if (!RegisterClassW(&wc)) return 1;
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"bare timer", WS_POPUP, 0, 0, 1, 1,
+                                nullptr, nullptr, instance, nullptr);
+    if (!hwnd) return 1;
+    SetTimer(hwnd, 1, 10, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
