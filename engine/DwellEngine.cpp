@@ -64,7 +64,9 @@ void DwellEngine::OnPollTick()
     // Continuous clicking never applies over the program's own window.
     const bool repeatHere = g_Settings.bRepeatClick != 0 && !inArea;
 
-    const bool inBox = IsInTolerance();
+    // The same sample as above: every GetCursorPos is a round trip to the
+    // window system, a hundred times a second.
+    const bool inBox = IsInTolerance(pointer);
     if (!inBox && !(repeatHere && g_Settings.WaitRepeatClick == 0)) {
         m_platform.KillDwellTimer();
         m_platform.CancelProgress();
@@ -102,7 +104,11 @@ void DwellEngine::OnKeyRepeatTick()
 
 bool DwellEngine::IsInTolerance()
 {
-    const Point p = m_platform.CursorPos();
+    return IsInTolerance(m_platform.CursorPos());
+}
+
+bool DwellEngine::IsInTolerance(Point p)
+{
     // Widened so that no tolerance or position can overflow the bounds.
     const int64_t r = g_Settings.CursorMoveRange;
     const int64_t x = p.x;

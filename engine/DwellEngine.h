@@ -86,7 +86,10 @@ public:
     // the normal cursors back.
     void ReleaseDragOnExit();
 
+    // Whether the pointer is still inside the square around the rest point;
+    // a pointer outside it becomes the new rest point.
     bool IsInTolerance();
+    bool IsInTolerance(Point pointer);
 
     int m_nDragState = DragIdle;
     Point m_ptRest{};

@@ -43,7 +43,11 @@ INT_PTR CDialog::DoModal(HWND parent) {
             quit = got == 0;
             break;
         }
-        if (!m_hWnd || !::IsDialogMessageW(m_hWnd, &msg)) {
+        // Only keys need the dialog manager (Tab, Enter, Esc); everything
+        // else goes straight to its window, which spares a look-up of the
+        // window tree for each of the hundred timer messages a second.
+        const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+        if (!key || !m_hWnd || !::IsDialogMessageW(m_hWnd, &msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
