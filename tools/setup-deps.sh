@@ -10,6 +10,7 @@ LUMIDOR_DEB_PACKAGES=(
     cmake ninja-build g++ libgtest-dev libbenchmark-dev googletest
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine xvfb xdotool imagemagick librsvg2-bin x11-utils
+    mdbtools clang libclang-rt-14-dev nsis python3
 )
 
 lumidor_install_deps() {
