@@ -51,11 +51,15 @@ bool SpecialFolder(int csidl, std::wstring& path) {
 // write would fail at every exit.
 void EnsureUserFilesFolder() {
     const std::wstring& folder = SystemInfo.UserFilesFolder;
-    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    const int result = ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-    if (result != ERROR_SUCCESS && result != ERROR_ALREADY_EXISTS && result != ERROR_FILE_EXISTS)
-        StartupMessage(FormatText(GetText(2020), {folder}));
+    auto isFolder = [&folder] {
+        const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    };
+    if (isFolder()) return;
+    // SHCreateDirectoryEx also answers "already exists" when a file of that
+    // name is in the way, so only the folder itself counts as success.
+    ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    if (!isFolder()) StartupMessage(FormatText(GetText(2020), {folder}));
 }
 
 }  // namespace
