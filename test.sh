@@ -97,6 +97,22 @@ if [ $HOST_OK = 1 ]; then
     while read -r n; do FAILED_NAMES+=("host: $n"); done <"$names"
 fi
 
+if [ $HOST_OK = 1 ]; then
+    # A short run of each fuzzer over its seeds; the scripts run longer when
+    # given more seconds.
+    echo "== fuzzers (${LUMIDOR_FUZZ_SECONDS:-20} s each)"
+    for fuzz in "$ROOT"/tests/fuzz/run_*_fuzz.sh; do
+        [ -e "$fuzz" ] || continue
+        name=$(basename "$fuzz" .sh)
+        if bash "$fuzz" "${LUMIDOR_FUZZ_SECONDS:-20}" >"$LOGS/$name.log" 2>&1 </dev/null; then
+            add_counts "1 0 0" "fuzz: $name"
+        else
+            add_counts "0 1 0" "fuzz: $name"
+            FAILED_NAMES+=("fuzz: $name (build/test-logs/$name.log)")
+        fi
+    done
+fi
+
 run_wine_suite() {
     local exe=$1 name xml log rc names counts p f s
     name=$(basename "$exe" .exe)

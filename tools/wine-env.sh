@@ -176,6 +176,9 @@ lw_setup_lumidor() {
 EOF
     documents=$(lw_user_folder "$prefix" Documents) || return 1
     mkdir -p "$documents/Lumidor User Files"
+    # The wineserver writes the registry to disk only when it ends; a copy
+    # of the prefix taken before that would miss the keys.
+    lw_wine "$prefix" timeout 60 wineserver -w >>"$LW_LOG_DIR/reg.log" 2>&1 </dev/null
 }
 
 # lw_prefix_copy TEMPLATE PREFIX
