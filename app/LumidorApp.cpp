@@ -14,7 +14,7 @@ BOOL CLumidorApp::InitInstance() {
     SetRegistryKey(L"ZEMTA");
 
     const std::wstring commandLine = m_lpCmdLine;
-    if (HandOverToRunningInstance(commandLine)) return FALSE;
+    if (CheckSingleInstance(commandLine)) return FALSE;
 
     // The language database is read through COM on this thread.
     if (FAILED(::OleInitialize(nullptr))) return FALSE;

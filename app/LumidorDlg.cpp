@@ -126,7 +126,7 @@ BOOL CLumidorDlg::OnInitDialog() {
     PumpMessagesOneSecond();
     CloseSplash();
     ModifyStyleEx(WS_EX_APPWINDOW, 0);
-    AddTrayIcon(m_hWnd);
+    AddTrayIcon();
     g_OnlySwitchBox = SwitchDeviceFound() && g_Settings.bOnlyTorvex && !g_bCompanionVariant;
     ResetUpdateCode();
     SetTimer(kViewModeTimer, 50);
@@ -390,6 +390,10 @@ bool CLumidorDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         }
         result = 1;
         return true;
+    case WM_TRAY_NOTIFY:
+        OnTrayNotify(wp, lp);
+        result = 0;
+        return true;
     case WM_COMMAND:
         if (HIWORD(wp) == 0 || HIWORD(wp) == BN_CLICKED) {
             if (LOWORD(wp) == ID_OPEN_CONFIGURATION) {
@@ -448,6 +452,8 @@ bool CLumidorDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             result = 1;
             return true;
         }
+        // A restarted shell has no icon of ours; the default handling follows.
+        if (msg == TaskbarCreatedMessage()) AddTrayIcon();
         break;
     }
     return CDialog::OnMessage(msg, wp, lp, result);

@@ -27,6 +27,11 @@ public:
     void ConfirmQuit();
     void PumpMessagesOneSecond();
 
+    // Tray icon (app/TrayIcon.cpp).
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void OnTrayNotify(WPARAM id, LPARAM mouseMessage);
+
     // Frame placement and view modes.
     void ComputeEdgeMargins();
     void FitZoomToScreen();

@@ -1,8 +1,24 @@
-// A second start hands its command line to the running instance.
+// Only one instance runs: a second start finds the running one, hands it
+// its command line as window messages and ends without a window.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
-// True when another instance runs and has been given the command line;
-// the new process then ends.
-bool HandOverToRunningInstance(const std::wstring& commandLine);
+// Title of the main window; a second start finds the running instance by
+// a window whose title begins with it.
+inline constexpr wchar_t kMainWindowTitle[] = L"ZEMTA Lumidor";
+
+// The check of the application object: TRUE when another instance was
+// running; the command line has then been handed over and the new process
+// ends.
+BOOL CheckSingleInstance(const std::wstring& commandLine);
+
+// Delivers the command line to the running instance (see app/CommandLine.h).
+// Returns 1 when a running instance was found, 0 otherwise.
+int HandleSecondInstance(const std::wstring& commandLine);
+
+// The first top-level window in z-order whose title, read up to 255
+// characters, begins with `title` (case-sensitive); nullptr when none does.
+HWND FindWindowByTitlePrefix(const std::wstring& title);

@@ -1,7 +1,16 @@
-// The icon in the notification area.
+// The icon in the notification area, the program's presence while it has
+// no taskbar button. It belongs to the main window (CLumidorDlg::AddTrayIcon,
+// RemoveTrayIcon and OnTrayNotify live in app/TrayIcon.cpp): a left click
+// opens the configuration, a right click the menu with the configuration
+// and the quit command.
 #pragma once
 
 #include <windows.h>
 
-void AddTrayIcon(HWND owner);
-void RemoveTrayIcon();
+// The icon's callback message to the main window: wParam the icon id,
+// lParam the mouse message.
+inline constexpr UINT WM_TRAY_NOTIFY = WM_USER + 100;
+inline constexpr UINT kTrayIconId = 1;
+
+// The registered "TaskbarCreated": a restarted shell has lost every icon.
+UINT TaskbarCreatedMessage();

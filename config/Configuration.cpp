@@ -1,5 +1,28 @@
 #include "config/Configuration.h"
 
+#include <windows.h>
+
+#include "app/LumidorDlg.h"
+
+namespace {
+
+// Left on the main window for other processes to read (window properties
+// and global atoms live outside the process): how often the sheet was asked
+// for, and an atom holding the caption it was asked for with.
+constexpr wchar_t kRequestsProperty[] = L"Lumidor.ConfigurationRequests";
+constexpr wchar_t kCaptionProperty[] = L"Lumidor.ConfigurationCaption";
+
+}  // namespace
+
 // Placeholder until the configuration sheet exists: opening it returns at
-// once.
-void RunConfigurationSheet(const std::wstring&) {}
+// once and only notes the request on the main window.
+void RunConfigurationSheet(const std::wstring& caption) {
+    if (!g_pMainDlg || !g_pMainDlg->m_hWnd) return;
+    HWND main = g_pMainDlg->m_hWnd;
+    const UINT_PTR requests = reinterpret_cast<UINT_PTR>(::GetPropW(main, kRequestsProperty)) + 1;
+    ::SetPropW(main, kRequestsProperty, reinterpret_cast<HANDLE>(requests));
+    const ATOM previous = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(::GetPropW(main, kCaptionProperty)));
+    const ATOM atom = ::GlobalAddAtomW(caption.c_str());
+    ::SetPropW(main, kCaptionProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(atom)));
+    if (previous) ::GlobalDeleteAtom(previous);
+}

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/LumidorDlg.h"
+#include "app/SingleInstance.h"
 #include "engine/ClickControl.h"
 #include "menu/DesignStore.h"
 #include "menu/MenuLayout.h"
@@ -26,16 +27,6 @@ constexpr ButtonRow kButtonRows[kMenuButtonCount] = {
 };
 
 UINT IdOfIndex(int index) { return index < 10 ? kMenuButtonIds[index] : kSetupButtonId; }
-
-// The first top-level window in z-order whose title starts with prefix.
-HWND FindWindowByTitlePrefix(const std::wstring& prefix) {
-    for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-        wchar_t title[256] = {};
-        ::GetWindowTextW(w, title, 255);
-        if (std::wstring_view(title).starts_with(prefix)) return w;
-    }
-    return nullptr;
-}
 
 }  // namespace
 

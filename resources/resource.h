@@ -5,6 +5,7 @@
 #define IDI_COMPANION          146   // icon of the companion variants
 #define IDD_ENGINE             129   // hidden worker windows (engine, switch input)
 #define IDD_PROGRESS           139   // dwell progress bar
+#define IDR_TRAY_MENU          133   // menu of the tray icon
 #define IDD_BUTTON_VIEW        144   // click-selection menu
 #define IDD_MSGBOX             153   // the program's own message box
 #define IDD_LUMIDOR_DIALOG     157   // main window, the frame around the menu

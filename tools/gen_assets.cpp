@@ -352,12 +352,14 @@ Canvas iconArt(int size, std::uint32_t light, std::uint32_t dark, std::uint32_t 
     c.fill(roundedRect(0.5, 0.5, 31.5, 31.5, 7), hex(rim));
     c.fill(roundedRect(1.7, 1.7, 30.3, 30.3, 5.8), vertical(hex(light), hex(dark), 2, 30));
 
-    const Pt tip{small ? 9.5 : 11.0, small ? 9.5 : 11.0};
-    const double radius = small ? 6.5 : 7, stroke = small ? 2.0 : 1.5;
+    // At 16 pixels the ring is thicker and kept two pixels inside the
+    // tile's edge, and the pointer ends inside the tile.
+    const Pt tip{small ? 10.5 : 11.0, small ? 10.5 : 11.0};
+    const double radius = small ? 5.0 : 7, stroke = small ? 2.4 : 1.5;
     c.fill(arc(tip, radius, stroke, 0, 360), hex(0xFFFFFF, 0.3));
     c.fill(arc(tip, radius, stroke, 0, 250), hex(0xFFD23F));
 
-    const Poly pointer = place(kArrow, small ? 1.08 : 0.95, tip);
+    const Poly pointer = place(kArrow, 0.95, tip);
     c.fill(polygon(pointer), hex(0x0E1E40));
     c.fill(polygon(inset(pointer, small ? 1.2 : 1.3)), hex(0xFFFFFF));
     return c;
