@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/win/LauncherHarness.h"
+#include "tests/win/harness/SourceTexts.h"
 #include "tests/win/harness/Harness.h"
 #include "tests/win/harness/MessageBoxes.h"
 
@@ -68,35 +69,6 @@ std::wstring UserFiles() {
 std::wstring Lower(std::wstring s) {
     CharLowerBuffW(s.data(), static_cast<DWORD>(s.size()));
     return s;
-}
-
-// The texts of one language as its source in texts/lang/ gives them.
-std::map<int, std::wstring> SourceTexts(const std::string& language) {
-    std::map<int, std::wstring> texts;
-    std::optional<std::string> bytes =
-        ReadFileBytes(OnDriveZ((std::string(LUMIDOR_TEXT_SOURCES) + "/" + language + ".txt").c_str()));
-    if (!bytes) return texts;
-    size_t start = 0;
-    while (start < bytes->size()) {
-        size_t end = bytes->find('\n', start);
-        if (end == std::string::npos) end = bytes->size();
-        std::string line = bytes->substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t tab = line.find('\t');
-        if (line.empty() || line[0] < '0' || line[0] > '9' || tab == std::string::npos) continue;
-        std::string text;
-        for (size_t i = tab + 1; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) {
-                char next = line[++i];
-                text += next == 'n' ? '\n' : next == 't' ? '\t' : next;
-            } else {
-                text += line[i];
-            }
-        }
-        texts[std::stoi(line.substr(0, tab))] = Widen(text);
-    }
-    return texts;
 }
 
 // Where a shortcut points; empty when it cannot be read.
