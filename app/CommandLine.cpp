@@ -1,22 +1,22 @@
 #include "app/CommandLine.h"
 
-#include "app/Variants.h"
+#include "base/Numbers.h"
 
 namespace {
 
 struct ValueOption {
     const wchar_t* option;  // upper case, as searched
     const wchar_t* name;    // as the range message names it
-    SecondStartValue what;
+    protocol::SetValueWhat what;
     int low;
     int high;
 };
 
 // In the order in which they are tried.
 constexpr ValueOption kValueOptions[] = {
-    {L"/RELEASETIME", L"ReleaseTime", ValueDwellTime, 100, 5000},
-    {L"/MOTIONTOL", L"MotionTol", ValueTolerance, 0, 30},
-    {L"/MENUSIZE", L"MenuSize", ValueMenuZoom, 1, 7},
+    {L"/RELEASETIME", L"ReleaseTime", protocol::SetValueDwellTime, 100, 5000},
+    {L"/MOTIONTOL", L"MotionTol", protocol::SetValueTolerance, 0, 30},
+    {L"/MENUSIZE", L"MenuSize", protocol::SetValueZoom, 1, 7},
 };
 
 std::wstring UpperAscii(std::wstring_view text) {

@@ -7,23 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "base/Protocol.h"
+
 enum class SecondStartAction {
-    OpenConfiguration,  // empty command line: WM_COMMAND 40001 is posted
+    OpenConfiguration,  // empty command line: the open-configuration command is posted
     Close,              // "/CLOSE": WM_CLOSE is posted, then the start waits
-    SendValue,          // an option in range: WM_USER+103 (what, value) is sent
+    SendValue,          // an option in range: the set-value message (what, value) is sent
     ShowMessage,        // out of range or unknown: message, nothing is sent
 };
 
-// What a value means to the running instance (wParam of WM_USER+103).
-enum SecondStartValue {
-    ValueDwellTime = 1,   // "/RELEASETIME": AutoClickTime in ms
-    ValueTolerance = 2,   // "/MOTIONTOL": CursorMoveRange in pixels
-    ValueMenuZoom = 3,    // "/MENUSIZE": zoom step of the menu
-};
+// What a value means to the running instance: the wParam of the main
+// window's set-value message (base/Protocol.h), SetValueDwellTime for
+// "/RELEASETIME", SetValueTolerance for "/MOTIONTOL", SetValueZoom for
+// "/MENUSIZE".
 
 struct SecondStartCommand {
     SecondStartAction action = SecondStartAction::ShowMessage;
-    int what = 0;           // SendValue: a SecondStartValue
+    int what = 0;           // SendValue: a protocol::SetValueWhat
     int value = 0;          // SendValue: the value read after the option
     std::wstring message;   // ShowMessage: the text for the user
     friend bool operator==(const SecondStartCommand&, const SecondStartCommand&) = default;

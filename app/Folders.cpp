@@ -2,8 +2,9 @@
 
 #include <shlobj.h>
 
-#include "app/AppState.h"
-#include "app/Variants.h"
+#include "base/AppState.h"
+#include "base/Numbers.h"
+#include "framework/Framework.h"
 #include "framework/Handles.h"
 #include "texts/TextTable.h"
 
@@ -13,9 +14,7 @@ constexpr wchar_t kMachineKey[] = L"Software\\ZEMTA\\ZEMTA Lumidor";
 constexpr wchar_t kUserKey[] = L"Software\\ZEMTA\\Lumidor";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-void StartupMessage(const std::wstring& text) {
-    ::MessageBoxW(nullptr, text.c_str(), L"Lumidor", MB_OK | MB_ICONEXCLAMATION);
-}
+void StartupMessage(const std::wstring& text) { AfxMessageBox(text); }
 
 // A string value read into a buffer of 255 bytes: at most 126 characters.
 // Longer values, other types and missing values all count as missing.

@@ -5,8 +5,17 @@
 
 #include "app/LumidorDlg.h"
 #include "app/SingleInstance.h"
+#include "engine/ClickControl.h"
 
 CLumidorApp theApp;
+
+CLumidorApp::CLumidorApp() { m_strAppName = L"Lumidor"; }
+
+void CLumidorApp::OnWindowProcException(const std::wstring& what) {
+    g_ClickControl.ReleaseDragOnExit();
+    if (g_pMainDlg) g_pMainDlg->RemoveTrayIcon();
+    CWinApp::OnWindowProcException(what);
+}
 
 BOOL CLumidorApp::InitInstance() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};

@@ -1,14 +1,14 @@
 #include "app/LumidorDlg.h"
 
-#include "app/AppState.h"
 #include "app/Folders.h"
+#include "app/FramePlacement.h"
 #include "app/TrayIcon.h"
 #include "app/Variants.h"
+#include "base/AppState.h"
 #include "config/Configuration.h"
 #include "config/MsgBox.h"
 #include "config/Splash.h"
 #include "engine/ClickControl.h"
-#include "app/FramePlacement.h"
 #include "menu/ButtonView.h"
 #include "menu/DesignStore.h"
 #include "resource.h"
@@ -17,7 +17,8 @@
 #include "switches/SwitchInput.h"
 #include "texts/TextTable.h"
 
-
+static_assert(ID_OPEN_CONFIGURATION == protocol::kCmdOpenConfiguration);
+static_assert(ID_QUIT == protocol::kCmdQuit);
 
 namespace {
 
@@ -26,17 +27,19 @@ constexpr UINT_PTR kDynamicTimer = 2;
 
 // Messages of start-up use the standard box: the program's own windows do
 // not exist yet.
-void StartupMessage(HWND owner, const std::wstring& text) {
-    ::MessageBoxW(owner, text.c_str(), L"Lumidor", MB_OK | MB_ICONEXCLAMATION);
-}
+void StartupMessage(HWND owner, const std::wstring& text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, owner); }
 
 UINT ExternClickMessage() {
-    static const UINT id = ::RegisterWindowMessageW(L"ExternClick");
+    static const UINT id = ::RegisterWindowMessageW(protocol::kExternClickMessage);
     return id;
 }
 
+void ReportSettingsMessage(const std::wstring& text) { ShowMsgBox(text, 0, 0); }
+
 }  // namespace
 
+CLumidorDlg* g_pMainDlg = nullptr;
+CButtonView* g_pButtonView = nullptr;
 bool g_bDynamicShown = false;
 int g_nDynamicEdge = 0;
 
@@ -81,23 +84,20 @@ BOOL CLumidorDlg::OnInitDialog() {
     SystemInfo.WinVersion = LOBYTE(LOWORD(version)) * 256 + HIBYTE(LOWORD(version));
     if (SystemInfo.WinVersion < 0x0500) StartupMessage(m_hWnd, GetText(2002));
 
-    if (::GetSystemMetrics(SM_CMONITORS) == 1) {
-        SystemInfo.ScreenWidth = ::GetSystemMetrics(SM_CXSCREEN);
-        SystemInfo.ScreenHeight = ::GetSystemMetrics(SM_CYSCREEN);
-    } else {
-        SystemInfo.ScreenWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-        SystemInfo.ScreenHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    }
+    MeasureScreen();
 
     if (ReadRegistryAndFolders() != 0) {
         EndDialog(0);
         return TRUE;
     }
-    if (LoadLanguageTexts(SystemInfo.LanguageName) != 0) {
+    const LanguageLoadResult texts = LoadLanguageTexts(SystemInfo.LanguageName);
+    ShowLanguageMessages(texts);
+    if (texts.result != 0) {
         StartupMessage(m_hWnd, std::wstring(kLanguageDatabaseFailed));
         EndDialog(0);
         return TRUE;
     }
+    SetSettingsMessageBox(&ReportSettingsMessage);
     ComputeEdgeMargins();
     ShowSplash(m_hWnd);
     LoadSettings();
@@ -112,10 +112,11 @@ BOOL CLumidorDlg::OnInitDialog() {
     g_ClickControl.Create(IDD_ENGINE, nullptr);
     CreateSwitchInput();
     SetAutostart(g_Settings.bAutoRun != 0);
-    SetWindowText(L"ZEMTA Lumidor");
+    SetWindowText(protocol::kMainWindowTitle);
 
-    g_pButtonView = new CButtonView;
+    g_pButtonView = new CButtonView(*this);
     g_pButtonView->Create(IDD_BUTTON_VIEW, m_hWnd);
+    g_ClickControl.SetWindows(m_hWnd, g_pButtonView->m_hWnd);
 
     MoveWindow(g_Settings.DlgPosX, g_Settings.DlgPosY, 0, 0);
     SetClickAction(g_Settings.bStartWithLeftClick ? ClickActionLeft : ClickActionNone);
@@ -132,6 +133,28 @@ BOOL CLumidorDlg::OnInitDialog() {
     SetTimer(kViewModeTimer, 50);
     g_bStartupPending = false;
     return TRUE;
+}
+
+void CLumidorDlg::MeasureScreen() {
+    if (::GetSystemMetrics(SM_CMONITORS) == 1) {
+        SystemInfo.ScreenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+        SystemInfo.ScreenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    } else {
+        SystemInfo.ScreenWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        SystemInfo.ScreenHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    }
+}
+
+// What went wrong reading the language database, in its order and each in
+// its box: the program's own, or the standard one where the own box would
+// show texts that are not read yet.
+void CLumidorDlg::ShowLanguageMessages(const LanguageLoadResult& loaded) {
+    for (const LanguageMessage& message : loaded.messages) {
+        if (message.box == MessageBoxKind::Own)
+            ShowMsgBox(message.text, 0, 0);
+        else
+            AfxMessageBox(message.text);
+    }
 }
 
 void CLumidorDlg::PumpMessagesOneSecond() {
@@ -161,11 +184,13 @@ void CLumidorDlg::SetClickAction(int code) {
     if (g_pButtonView) g_pButtonView->ShowClickAction();
 }
 
+void CLumidorDlg::RequestConfiguration() { PostMessage(WM_COMMAND, protocol::kCmdOpenConfiguration, 0); }
+
 void CLumidorDlg::OpenConfiguration() {
     if (g_SetupOpen || m_bQuitAsking) return;
     g_SetupOpen = true;
     ShowWindow(SW_HIDE);
-    RunConfigurationSheet(FormatText(L"%s - %s", {L"Lumidor", GetText(5)}));
+    RunConfigurationSheet(m_hWnd, FormatText(L"%s - %s", {L"Lumidor", GetText(5)}));
     ApplyViewMode();
     g_SetupOpen = false;
 }
@@ -177,6 +202,20 @@ void CLumidorDlg::ConfirmQuit() {
 }
 
 void CLumidorDlg::OnOK() {}
+
+bool CLumidorDlg::OnCommand(UINT code, UINT id, HWND control) {
+    if (code == 0 || code == BN_CLICKED) {
+        if (id == protocol::kCmdOpenConfiguration) {
+            OpenConfiguration();
+            return true;
+        }
+        if (id == protocol::kCmdQuit) {
+            if (!g_MsgBoxOpen) ConfirmQuit();
+            return true;
+        }
+    }
+    return CDialog::OnCommand(code, id, control);
+}
 
 void CLumidorDlg::OnCancel() { ConfirmQuit(); }
 
@@ -316,13 +355,7 @@ void CLumidorDlg::OnDynamicPopup() {
 // A docked laptop or a new resolution: measure the screen again and fit
 // the edge margins, the zoom and the frame to it.
 void CLumidorDlg::OnDisplayChange() {
-    if (::GetSystemMetrics(SM_CMONITORS) == 1) {
-        SystemInfo.ScreenWidth = ::GetSystemMetrics(SM_CXSCREEN);
-        SystemInfo.ScreenHeight = ::GetSystemMetrics(SM_CYSCREEN);
-    } else {
-        SystemInfo.ScreenWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-        SystemInfo.ScreenHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    }
+    MeasureScreen();
     ComputeEdgeMargins();
     if (g_bStartupPending) return;
     const int zoom = g_CurrentZoom;
@@ -337,6 +370,7 @@ void CLumidorDlg::OnDisplayChange() {
 
 BOOL CLumidorDlg::DestroyWindow() {
     if (g_pButtonView) {
+        g_ClickControl.SetWindows(m_hWnd, nullptr);
         g_pButtonView->DestroyWindow();
         delete g_pButtonView;
         g_pButtonView = nullptr;
@@ -368,21 +402,21 @@ void CLumidorDlg::OnPaintIconic() {
 
 bool CLumidorDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
-    case WM_SET_CLICK_ACTION:
+    case protocol::kMsgSetClickAction:
         SetClickAction(static_cast<int>(wp));
         result = 1;
         return true;
-    case WM_ASK_QUIT:
+    case protocol::kMsgAskQuit:
         ConfirmQuit();
         result = 1;
         return true;
-    case WM_SET_VALUE:
+    case protocol::kMsgSetValue:
         // Values from a second start, checked there.
-        if (wp == 1) {
+        if (wp == protocol::SetValueDwellTime) {
             g_Settings.AutoClickTime = static_cast<int32_t>(lp);
-        } else if (wp == 2) {
+        } else if (wp == protocol::SetValueTolerance) {
             g_Settings.CursorMoveRange = static_cast<int32_t>(lp);
-        } else if (wp == 3) {
+        } else if (wp == protocol::SetValueZoom) {
             ShowWindow(SW_HIDE);
             g_CurrentZoom = static_cast<int>(lp);
             ScaleAllPictures(g_CurrentZoom);
@@ -390,24 +424,10 @@ bool CLumidorDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         }
         result = 1;
         return true;
-    case WM_TRAY_NOTIFY:
+    case protocol::kMsgTrayNotify:
         OnTrayNotify(wp, lp);
         result = 0;
         return true;
-    case WM_COMMAND:
-        if (HIWORD(wp) == 0 || HIWORD(wp) == BN_CLICKED) {
-            if (LOWORD(wp) == ID_OPEN_CONFIGURATION) {
-                OpenConfiguration();
-                result = 0;
-                return true;
-            }
-            if (LOWORD(wp) == ID_QUIT) {
-                if (!g_MsgBoxOpen) ConfirmQuit();
-                result = 0;
-                return true;
-            }
-        }
-        break;
     case WM_SYSCOMMAND:
         // Minimising hides the frame; it comes back with the next view mode.
         if ((wp & 0xFFF0) == SC_MINIMIZE) {

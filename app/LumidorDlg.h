@@ -4,14 +4,12 @@
 // settings when it is destroyed.
 #pragma once
 
+#include "base/Protocol.h"
 #include "framework/Dialog.h"
+#include "menu/ButtonView.h"
+#include "texts/LanguageTexts.h"
 
-// Private messages of the main window.
-inline constexpr UINT WM_SET_CLICK_ACTION = WM_USER + 101;   // wParam: click action code
-inline constexpr UINT WM_ASK_QUIT = WM_USER + 102;
-inline constexpr UINT WM_SET_VALUE = WM_USER + 103;          // wParam 1 dwell, 2 tolerance, 3 zoom
-
-class CLumidorDlg : public CDialog {
+class CLumidorDlg : public CDialog, public IMenuOwner {
 public:
     CLumidorDlg();
     ~CLumidorDlg() override;
@@ -21,8 +19,12 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void OnTimer(UINT_PTR id) override;
+    bool OnCommand(UINT code, UINT id, HWND control) override;
 
-    void SetClickAction(int code);
+    // IMenuOwner
+    void SetClickAction(int code) override;
+    void RequestConfiguration() override;
+
     void OpenConfiguration();
     void ConfirmQuit();
     void PumpMessagesOneSecond();
@@ -50,6 +52,8 @@ protected:
 
 private:
     void OnPaintIconic();
+    void MeasureScreen();
+    void ShowLanguageMessages(const LanguageLoadResult& loaded);
     void OnDynamicPopup();
     void UpdateMenuArea();
     void OnDisplayChange();
@@ -58,7 +62,6 @@ private:
 };
 
 extern CLumidorDlg* g_pMainDlg;
-class CButtonView;
 // The menu window; created by the main window's start-up.
 extern CButtonView* g_pButtonView;
 

@@ -6,10 +6,6 @@
 
 #include <string>
 
-// Title of the main window; a second start finds the running instance by
-// a window whose title begins with it.
-inline constexpr wchar_t kMainWindowTitle[] = L"ZEMTA Lumidor";
-
 // The check of the application object: TRUE when another instance was
 // running; the command line has then been handed over and the new process
 // ends.
@@ -18,7 +14,3 @@ BOOL CheckSingleInstance(const std::wstring& commandLine);
 // Delivers the command line to the running instance (see app/CommandLine.h).
 // Returns 1 when a running instance was found, 0 otherwise.
 int HandleSecondInstance(const std::wstring& commandLine);
-
-// The first top-level window in z-order whose title, read up to 255
-// characters, begins with `title` (case-sensitive); nullptr when none does.
-HWND FindWindowByTitlePrefix(const std::wstring& title);

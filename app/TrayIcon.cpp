@@ -5,9 +5,9 @@
 #include <cwchar>
 #include <iterator>
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "app/LumidorDlg.h"
-#include "menu/ButtonView.h"
+#include "framework/Handles.h"
 #include "resource.h"
 
 namespace {
@@ -22,9 +22,9 @@ HICON TrayIconImage() {
 }
 
 void ShowTrayMenu(CLumidorDlg& dlg) {
-    HMENU menu = ::LoadMenuW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_TRAY_MENU));
+    const UniqueMenu menu(::LoadMenuW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_TRAY_MENU)));
     if (!menu) return;
-    HMENU popup = ::GetSubMenu(menu, 0);
+    HMENU popup = ::GetSubMenu(menu.Get(), 0);
     // Neither a second configuration sheet nor a second quit question.
     if (g_SetupOpen || dlg.m_bQuitAsking) {
         ::EnableMenuItem(popup, ID_OPEN_CONFIGURATION, MF_BYCOMMAND | MF_GRAYED);
@@ -38,13 +38,12 @@ void ShowTrayMenu(CLumidorDlg& dlg) {
     ::SetForegroundWindow(dlg.m_hWnd);
     ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, p.x, p.y, 0, dlg.m_hWnd, nullptr);
     dlg.PostMessage(WM_NULL);
-    ::DestroyMenu(menu);
 }
 
 }  // namespace
 
 UINT TaskbarCreatedMessage() {
-    static const UINT id = ::RegisterWindowMessageW(L"TaskbarCreated");
+    static const UINT id = ::RegisterWindowMessageW(protocol::kTaskbarCreatedMessage);
     return id;
 }
 
@@ -54,7 +53,7 @@ void CLumidorDlg::AddTrayIcon() {
     data.hWnd = m_hWnd;
     data.uID = kTrayIconId;
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = WM_TRAY_NOTIFY;
+    data.uCallbackMessage = protocol::kMsgTrayNotify;
     data.hIcon = TrayIconImage();
     std::wcsncpy(data.szTip, L"Lumidor", std::size(data.szTip) - 1);
     // A shell that is not there yet announces itself with TaskbarCreated;

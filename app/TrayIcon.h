@@ -7,9 +7,8 @@
 
 #include <windows.h>
 
-// The icon's callback message to the main window: wParam the icon id,
-// lParam the mouse message.
-inline constexpr UINT WM_TRAY_NOTIFY = WM_USER + 100;
+// The icon's callback message to the main window (protocol::kMsgTrayNotify)
+// carries the icon id in wParam and the mouse message in lParam.
 inline constexpr UINT kTrayIconId = 1;
 
 // The registered "TaskbarCreated": a restarted shell has lost every icon.

@@ -9,26 +9,20 @@ set(LUMIDOR_INSTALLER_DE Lumidor-Setup-Deutsch.exe)
 set(LUMIDOR_INSTALLER_EN Lumidor-Setup-English.exe)
 set(LUMIDOR_PACKAGE ${LUMIDOR_DIST}/package)
 
-# Setup's icon, drawn at build time by a host program.
+# Setup's icon, drawn at build time by a host tool (cmake/Windows.cmake).
 set(LAUNCHER_ASSET_DIR ${CMAKE_BINARY_DIR}/launcher-assets)
-set(SETUP_ICON_TOOL ${CMAKE_BINARY_DIR}/make_setup_icon_host)
-add_custom_command(
-    OUTPUT ${SETUP_ICON_TOOL}
-    COMMAND ${HOST_CXX} -std=c++20 -O1 -o ${SETUP_ICON_TOOL} ${CMAKE_SOURCE_DIR}/launcher/make_setup_icon.cpp
-    DEPENDS ${CMAKE_SOURCE_DIR}/launcher/make_setup_icon.cpp
-    COMMENT "Building Setup's icon generator for the host")
 add_custom_command(
     OUTPUT ${LAUNCHER_ASSET_DIR}/setup.ico
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LAUNCHER_ASSET_DIR}
     COMMAND ${SETUP_ICON_TOOL} ${LAUNCHER_ASSET_DIR}/setup.ico
-    DEPENDS ${SETUP_ICON_TOOL}
+    DEPENDS ${SETUP_ICON_TOOL} lumidor_host_tools
     COMMENT "Drawing Setup's icon")
 add_custom_target(launcher_assets DEPENDS ${LAUNCHER_ASSET_DIR}/setup.ico)
 
 # The portable part: reading LSetup.ini and choosing the installer.
 add_library(lumidor_launcher_config STATIC launcher/LauncherConfig.cpp)
 target_include_directories(lumidor_launcher_config PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(lumidor_launcher_config PRIVATE ${WIN_FLAGS} -Wall -Wextra)
+target_compile_options(lumidor_launcher_config PRIVATE ${WIN_FLAGS} ${LUMIDOR_WARNINGS})
 
 add_executable(Setup WIN32
     launcher/LanguageSetupApp.cpp
@@ -39,7 +33,8 @@ add_dependencies(Setup launcher_assets)
 set_source_files_properties(launcher/LanguageSetup.rc PROPERTIES
     OBJECT_DEPENDS "${LAUNCHER_ASSET_DIR}/setup.ico;${CMAKE_SOURCE_DIR}/launcher/Setup.exe.manifest")
 target_compile_options(Setup PRIVATE
-    $<$<COMPILE_LANGUAGE:RC>:-I${LAUNCHER_ASSET_DIR} -I${CMAKE_SOURCE_DIR}/launcher>)
+    $<$<COMPILE_LANGUAGE:RC>:-I${LAUNCHER_ASSET_DIR} -I${CMAKE_SOURCE_DIR}/launcher>
+    $<$<COMPILE_LANGUAGE:CXX>:${LUMIDOR_WARNINGS}>)
 target_link_libraries(Setup PRIVATE lumidor_launcher_config lumidor_framework
     comctl32 shell32 user32 gdi32)
 target_link_options(Setup PRIVATE ${WIN_LINK} -municode)

@@ -1,9 +1,5 @@
 #include "config/Configuration.h"
 
-#include <windows.h>
-
-#include "app/LumidorDlg.h"
-
 namespace {
 
 // Left on the main window for other processes to read (window properties
@@ -16,9 +12,8 @@ constexpr wchar_t kCaptionProperty[] = L"Lumidor.ConfigurationCaption";
 
 // Placeholder until the configuration sheet exists: opening it returns at
 // once and only notes the request on the main window.
-void RunConfigurationSheet(const std::wstring& caption) {
-    if (!g_pMainDlg || !g_pMainDlg->m_hWnd) return;
-    HWND main = g_pMainDlg->m_hWnd;
+void RunConfigurationSheet(HWND main, const std::wstring& caption) {
+    if (!main) return;
     const UINT_PTR requests = reinterpret_cast<UINT_PTR>(::GetPropW(main, kRequestsProperty)) + 1;
     ::SetPropW(main, kRequestsProperty, reinterpret_cast<HANDLE>(requests));
     const ATOM previous = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(::GetPropW(main, kCaptionProperty)));

@@ -1,6 +1,9 @@
 // The configuration property sheet, run modally.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
-void RunConfigurationSheet(const std::wstring& caption);
+// `mainWindow` is the program's main window.
+void RunConfigurationSheet(HWND mainWindow, const std::wstring& caption);

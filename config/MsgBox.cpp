@@ -1,6 +1,6 @@
 #include "config/MsgBox.h"
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "resource.h"
 #include "texts/TextTable.h"
 

@@ -1,6 +1,7 @@
 // Click action codes, drag states and the mouse event flags the engine
 // synthesizes. The codes travel in window messages between the windows
-// (WM_USER+100 to the engine, WM_USER+101 to the main window).
+// (the engine's perform-action and the main window's click-action message,
+// base/Protocol.h).
 #pragma once
 
 #include <cstdint>

@@ -2,13 +2,11 @@
 
 #include <mmsystem.h>
 
-#include "app/AppState.h"
-#include "app/LumidorDlg.h"
+#include "base/AppState.h"
 #include "engine/AutoClickPreView.h"
+#include "base/Protocol.h"
 #include "framework/Handles.h"
-#include "menu/ButtonView.h"
 #include "resource.h"
-#include "switches/SwitchInput.h"
 
 SystemCursorCalls g_SystemCursorCalls;
 CClickControl g_ClickControl;
@@ -65,6 +63,11 @@ BOOL CClickControl::OnInitDialog() {
     return TRUE;
 }
 
+void CClickControl::SetWindows(HWND mainWindow, HWND menuWindow) {
+    m_hMainWnd = mainWindow;
+    m_hMenuWnd = menuWindow;
+}
+
 BOOL CClickControl::DestroyWindow() {
     ReleaseDragOnExit();
     g_AutoClickPreView.DestroyWindow();
@@ -82,7 +85,7 @@ void CClickControl::OnTimer(UINT_PTR id) {
 }
 
 bool CClickControl::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    if (msg == WM_PERFORM_ACTION) {
+    if (msg == protocol::kMsgPerformAction) {
         PerformClickAction(static_cast<int>(wp));
         result = 1;
         return true;
@@ -102,7 +105,7 @@ unsigned CClickControl::MouseButtonState() { return GetMouseButtonState(); }
 
 bool CClickControl::ButtonsSwapped() { return ::GetSystemMetrics(SM_SWAPBUTTON) != 0; }
 
-bool CClickControl::MainWindowVisible() { return g_pMainDlg && ::IsWindowVisible(g_pMainDlg->m_hWnd); }
+bool CClickControl::MainWindowVisible() { return m_hMainWnd && ::IsWindowVisible(m_hMainWnd); }
 
 bool CClickControl::InjectMouse(uint32_t flags) {
     // No coordinates and no move flag: the event lands where the pointer is.
@@ -126,18 +129,18 @@ void CClickControl::StartKeyTimer(unsigned ms) { SetTimer(kKeyTimer, ms); }
 void CClickControl::KillKeyTimer() { KillTimer(kKeyTimer); }
 
 void CClickControl::PostClickActionToMain(int code) {
-    if (g_pMainDlg) ::PostMessageW(g_pMainDlg->m_hWnd, WM_SET_CLICK_ACTION, static_cast<WPARAM>(code), 0);
+    if (m_hMainWnd) ::PostMessageW(m_hMainWnd, protocol::kMsgSetClickAction, static_cast<WPARAM>(code), 0);
 }
 
 void CClickControl::PostDragStateToMenu() {
-    if (g_pButtonView) ::PostMessageW(g_pButtonView->m_hWnd, WM_USER + 100, 0, 0);
+    if (m_hMenuWnd) ::PostMessageW(m_hMenuWnd, protocol::kMsgDragStateChanged, 0, 0);
 }
 
 bool CClickControl::PostClickToMenuButton(Point screen) {
-    if (!g_pButtonView || !g_pButtonView->m_hWnd) return false;
+    if (!m_hMenuWnd) return false;
     POINT p{screen.x, screen.y};
     HWND under = ::WindowFromPoint(p);
-    if (!under || ::GetParent(under) != g_pButtonView->m_hWnd) return false;
+    if (!under || ::GetParent(under) != m_hMenuWnd) return false;
     ::ScreenToClient(under, &p);
     const LPARAM at = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
     ::PostMessageW(under, WM_LBUTTONDOWN, 0, at);

@@ -5,9 +5,6 @@
 #include "engine/DwellEngine.h"
 #include "framework/Dialog.h"
 
-// Private message of the engine window: perform the click action in wParam.
-inline constexpr UINT WM_PERFORM_ACTION = WM_USER + 100;
-
 // The system calls that replace and restore the system cursors. Wine
 // accepts them but changes nothing on screen, so tests swap in recorders
 // to see which cursors a drag replaces.
@@ -30,6 +27,12 @@ public:
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
     void OnTimer(UINT_PTR id) override;
+
+    // The windows the engine talks to: the main window (its visibility, the
+    // click-action message) and the menu (drag state, clicks on its
+    // buttons). Either may be null, the menu before it exists and after it
+    // is gone.
+    void SetWindows(HWND mainWindow, HWND menuWindow);
 
 protected:
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -57,6 +60,9 @@ private:
     void StartProgress(int dwellMs) override;
     void CancelProgress() override;
     void CompleteProgress() override;
+
+    HWND m_hMainWnd = nullptr;
+    HWND m_hMenuWnd = nullptr;
 };
 
 extern CClickControl g_ClickControl;

@@ -1,6 +1,6 @@
 #include "engine/DwellEngine.h"
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "settings/Settings.h"
 
 namespace {

@@ -39,8 +39,8 @@ public:
     virtual void StartKeyTimer(unsigned ms) = 0;
     virtual void KillKeyTimer() = 0;
 
-    // Posted messages: WM_USER+101 (code) to the main window, WM_USER+100
-    // (0, 0) to the menu window.
+    // Posted messages: the click-action message (code) to the main window,
+    // the drag-state message to the menu window (base/Protocol.h).
     virtual void PostClickActionToMain(int code) = 0;
     virtual void PostDragStateToMenu() = 0;
     // When the window under the screen point is a button of the menu, posts

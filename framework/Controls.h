@@ -10,6 +10,7 @@ public:
     ~CSubclassWnd() override;
 
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    BOOL SubclassWindow(HWND hwnd);
     void UnsubclassWindow();
 
 protected:
@@ -24,5 +25,9 @@ private:
 };
 
 class CStatic : public CSubclassWnd {};
-class CButton : public CSubclassWnd {};
+class CButton : public CSubclassWnd {
+public:
+    int GetCheck() const { return static_cast<int>(::SendMessageW(m_hWnd, BM_GETCHECK, 0, 0)); }
+    void SetCheck(int check) { ::SendMessageW(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(check), 0); }
+};
 class CEdit : public CSubclassWnd {};

@@ -2,8 +2,9 @@
 
 CDialog::~CDialog() {
     if (m_hWnd && ::IsWindow(m_hWnd)) {
-        ::SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
-        ::DestroyWindow(m_hWnd);
+        HWND hwnd = m_hWnd;
+        DetachObject();
+        ::DestroyWindow(hwnd);
     }
 }
 
@@ -30,9 +31,12 @@ INT_PTR CDialog::DoModal(HWND parent) {
 
     MSG msg{};
     bool quit = false;
-    bool showPending = m_bShowOnIdle && !(::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_VISIBLE);
-    while (!m_bEndModal) {
-        if (showPending && m_hWnd && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    bool showPending = m_bShowOnIdle && m_hWnd && !(::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    // The loop also ends when the window is gone without EndDialog: its
+    // owner was destroyed, or someone called DestroyWindow on it. Waiting
+    // for an EndDialog then would wait forever with the owner disabled.
+    while (!m_bEndModal && m_hWnd) {
+        if (showPending && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
             ::UpdateWindow(m_hWnd);
             showPending = false;
@@ -43,20 +47,18 @@ INT_PTR CDialog::DoModal(HWND parent) {
             quit = got == 0;
             break;
         }
-        // Only keys need the dialog manager (Tab, Enter, Esc); everything
-        // else goes straight to its window, which spares a look-up of the
-        // window tree for each of the hundred timer messages a second.
-        const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
-        if (!key || !m_hWnd || !::IsDialogMessageW(m_hWnd, &msg)) {
+        if (!PreTranslateForModalLoop(m_hWnd, msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
     }
-    if (ownerWasEnabled) ::EnableWindow(owner, TRUE);
+    if (ownerWasEnabled && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
     if (m_hWnd) {
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
         DestroyWindow();
+    } else if (!m_bEndModal) {
+        m_nModalResult = -1;
     }
     m_bModal = false;
     if (quit) ::PostQuitMessage(static_cast<int>(msg.wParam));
@@ -68,7 +70,7 @@ void CDialog::EndDialog(INT_PTR result) {
         m_nModalResult = result;
         m_bEndModal = true;
         // Wake the loop in case no other message is waiting.
-        ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
+        if (m_hWnd) ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
     } else if (m_hWnd) {
         ::ShowWindow(m_hWnd, SW_HIDE);
     }
@@ -82,25 +84,33 @@ BOOL CDialog::DestroyWindow() {
     return ok;
 }
 
-bool CDialog::OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+bool CDialog::OnCommand(UINT code, UINT id, HWND) {
+    if (code != BN_CLICKED && code != 0) return false;
+    if (id == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+bool CDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_INITDIALOG:
         result = OnInitDialog();
         return true;
     case WM_COMMAND:
-        if (HIWORD(wp) == BN_CLICKED || HIWORD(wp) == 0) {
-            if (LOWORD(wp) == IDOK) {
-                OnOK();
-                result = 0;
-                return true;
-            }
-            if (LOWORD(wp) == IDCANCEL) {
-                OnCancel();
-                result = 0;
-                return true;
-            }
-        }
-        return false;
+        if (!OnCommand(HIWORD(wp), LOWORD(wp), reinterpret_cast<HWND>(lp))) return false;
+        result = 0;
+        return true;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lp);
+        if (!header) return false;
+        return OnNotify(static_cast<UINT>(wp), header, result);
+    }
     case WM_TIMER:
         OnTimer(static_cast<UINT_PTR>(wp));
         result = 0;
@@ -110,24 +120,14 @@ bool CDialog::OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
     }
 }
 
-INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    CDialog* self;
-    if (msg == WM_INITDIALOG) {
-        self = reinterpret_cast<CDialog*>(lp);
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, lp);
-        self->m_hWnd = hwnd;
-    } else {
-        self = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-    }
-    if (!self) return FALSE;
+INT_PTR CDialog::DispatchDialogMessage(CDialog* self, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
-        self->m_hWnd = nullptr;
+        self->DetachObject();
         return FALSE;
     }
-
     LRESULT result = 0;
-    if (!self->OnMessage(msg, wp, lp, result)) return FALSE;
+    const bool handled = CallBehindBarrier([&] { return self->OnMessage(msg, wp, lp, result); }, false);
+    if (!handled) return FALSE;
     // WM_INITDIALOG and a few others return their answer directly; all
     // other messages return it through DWLP_MSGRESULT.
     switch (msg) {
@@ -148,4 +148,17 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
         ::SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
         return TRUE;
     }
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    CDialog* self;
+    if (msg == WM_INITDIALOG) {
+        self = reinterpret_cast<CDialog*>(lp);
+        self->AttachObject(hwnd);
+    } else {
+        self = static_cast<CDialog*>(FromHandlePermanent(hwnd));
+    }
+    // Messages before WM_INITDIALOG (WM_SETFONT) have no object yet.
+    if (!self) return FALSE;
+    return DispatchDialogMessage(self, hwnd, msg, wp, lp);
 }

@@ -40,12 +40,18 @@ struct GdiObjectTraits { static void Close(HGDIOBJ h) { ::DeleteObject(h); } };
 struct KernelHandleTraits { static void Close(HANDLE h) { ::CloseHandle(h); } };
 struct RegKeyTraits { static void Close(HKEY h) { ::RegCloseKey(h); } };
 struct ModuleTraits { static void Close(HMODULE h) { ::FreeLibrary(h); } };
+struct MenuTraits { static void Close(HMENU h) { ::DestroyMenu(h); } };
+struct HookTraits { static void Close(HHOOK h) { ::UnhookWindowsHookEx(h); } };
 
 // Icons and cursors are the same kind of object; a cursor made by
 // LoadImage or CopyIcon is freed with DestroyIcon as well.
 using UniqueIcon = UniqueHandle<HICON, IconTraits>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectTraits>;
 using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectTraits>;
+using UniqueFont = UniqueHandle<HFONT, GdiObjectTraits>;
+using UniquePen = UniqueHandle<HPEN, GdiObjectTraits>;
+using UniqueMenu = UniqueHandle<HMENU, MenuTraits>;
+using UniqueHook = UniqueHandle<HHOOK, HookTraits>;
 using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
 using UniqueRegKey = UniqueHandle<HKEY, RegKeyTraits>;
@@ -70,7 +76,8 @@ private:
     HGDIOBJ m_old;
 };
 
-// A window's client-area device context for the length of a scope.
+// A window's client-area device context for the length of a scope; with a
+// null window, the screen's.
 class ClientDC {
 public:
     explicit ClientDC(HWND hwnd) : m_hwnd(hwnd), m_hdc(::GetDC(hwnd)) {}
@@ -84,4 +91,37 @@ public:
 private:
     HWND m_hwnd;
     HDC m_hdc;
+};
+
+// The device context of a WM_PAINT for the length of a scope: BeginPaint
+// on construction, EndPaint on destruction, so that the update region is
+// validated however the painting code returns.
+class PaintDC {
+public:
+    explicit PaintDC(HWND hwnd) : m_hwnd(hwnd), m_hdc(::BeginPaint(hwnd, &m_ps)) {}
+    ~PaintDC() { ::EndPaint(m_hwnd, &m_ps); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC Get() const { return m_hdc; }
+    const RECT& UpdateRect() const { return m_ps.rcPaint; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_ps{};
+    HDC m_hdc;
+};
+
+// One GDI object selected into a device context for the length of a scope.
+class SelectObjectScope {
+public:
+    SelectObjectScope(HDC hdc, HGDIOBJ object) : m_hdc(hdc), m_old(::SelectObject(hdc, object)) {}
+    ~SelectObjectScope() {
+        if (m_old && m_old != HGDI_ERROR) ::SelectObject(m_hdc, m_old);
+    }
+    SelectObjectScope(const SelectObjectScope&) = delete;
+    SelectObjectScope& operator=(const SelectObjectScope&) = delete;
+
+private:
+    HDC m_hdc;
+    HGDIOBJ m_old;
 };

@@ -17,19 +17,6 @@ std::wstring CurrentDirectory() {
     return dir;
 }
 
-// The program's name as the framework's message boxes show it: the file
-// name of the executable without its extension.
-std::wstring AppName() {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name(path);
-    size_t slash = name.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) name.erase(0, slash + 1);
-    size_t dot = name.rfind(L'.');
-    if (dot != std::wstring::npos) name.erase(dot);
-    return name;
-}
-
 }  // namespace
 
 CLanguageSetupDlg::CLanguageSetupDlg() : CDialog(IDD_LANGUAGESETUP_DIALOG) {}
@@ -77,7 +64,7 @@ void CLanguageSetupDlg::FailOnConfiguration() {
 }
 
 void CLanguageSetupDlg::ShowMessage(const std::wstring& text) {
-    ::MessageBoxW(m_hWnd, text.c_str(), AppName().c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, m_hWnd);
 }
 
 void CLanguageSetupDlg::OnTimer(UINT_PTR id) {

@@ -1,8 +1,7 @@
 #include "menu/ButtonView.h"
 
-#include "app/AppState.h"
-#include "app/LumidorDlg.h"
-#include "app/SingleInstance.h"
+#include "base/AppState.h"
+#include "base/Protocol.h"
 #include "engine/ClickControl.h"
 #include "menu/DesignStore.h"
 #include "menu/MenuLayout.h"
@@ -26,29 +25,18 @@ constexpr ButtonRow kButtonRows[kMenuButtonCount] = {
     {PictureMacroE, ButtonStyleLatch},  {PictureSetup, ButtonStylePush},
 };
 
-UINT IdOfIndex(int index) { return index < 10 ? kMenuButtonIds[index] : kSetupButtonId; }
+UINT IdOfIndex(int index) { return index < kActionButtonSlots ? kMenuButtonIds[index] : kSetupButtonId; }
 
 }  // namespace
 
-CButtonView::CButtonView() : CDialog(IDD_BUTTON_VIEW) {}
+CButtonView::CButtonView(IMenuOwner& owner) : CDialog(IDD_BUTTON_VIEW), m_owner(owner) {}
 
 BOOL CButtonView::OnInitDialog() {
     CDialog::OnInitDialog();
     m_brBack.Reset(::CreateSolidBrush(g_Designs.MenuBackColour));
-    for (int index = 0; index < kMenuButtonCount; ++index) {
-        CStaticButton& button = ButtonAt(index);
-        button.m_pParentView = this;
-        button.m_nID = IdOfIndex(index);
-        button.m_pPictures = &g_Designs.pictureSets[kButtonRows[index].pictures];
-        button.m_nStyle = kButtonRows[index].style;
-        button.m_bChecked = FALSE;
-        button.m_nHoverTimer = 0;
-        if (button.SubclassDlgItem(button.m_nID, this)) {
-            button.m_pbmNormal = &button.m_pPictures->normal;
-            button.m_pbmHover = &button.m_pPictures->hover;
-            button.m_pbmPressed = &button.m_pPictures->pressed;
-        }
-    }
+    for (int index = 0; index < kMenuButtonCount; ++index)
+        ButtonAt(index).Init(this, IdOfIndex(index), &g_Designs.pictureSets[kButtonRows[index].pictures],
+                             static_cast<ButtonStyle>(kButtonRows[index].style));
     return TRUE;
 }
 
@@ -62,7 +50,7 @@ void CButtonView::LayoutButtons(int layout) {
     if (g_CurrentZoom != g_LayoutZoom) {
         for (int index = 0; index < kMenuButtonCount; ++index) {
             CStaticButton& button = ButtonAt(index);
-            if (button.m_pPictures) button.SetPictures(button.m_pPictures);
+            if (button.Pictures()) button.SetPictures(button.Pictures());
         }
     }
     RECT slot{};
@@ -87,33 +75,22 @@ void CButtonView::LayoutButtons(int layout) {
 
 int CButtonView::GetIdFromClickAction(int code) {
     const int index = MenuLayout::GetIdFromClickAction(code);
-    if (index == -2) ::MessageBoxW(m_hWnd, L"Fehler in GetIdFromClickAction", L"Lumidor", MB_OK);
+    if (index == -2) AfxMessageBox(L"Fehler in GetIdFromClickAction", MB_OK, m_hWnd);
     return index;
 }
 
 void CButtonView::ShowClickAction() {
     const int current = GetIdFromClickAction(g_ClickAction);
-    for (int index = 0; index < 10; ++index) {
-        CStaticButton& button = m_aButtons[index];
-        button.m_bChecked = index == current;
-        button.m_nState = index == current ? CStaticButton::StatePressed : CStaticButton::StateNormal;
-        button.Draw();
-    }
+    for (int index = 0; index < kActionButtonSlots; ++index) m_aButtons[index].SetChecked(index == current);
 }
 
 void CButtonView::OnActionButton(int code) {
     // Choosing the current action again pauses clicking, except in the
     // companion variants, where an action is always selected.
     if (!g_bCompanionVariant && g_ClickAction == code)
-        g_pMainDlg->SetClickAction(ClickActionNone);
+        m_owner.SetClickAction(ClickActionNone);
     else
-        g_pMainDlg->SetClickAction(code);
-}
-
-void CButtonView::SetNormal(CStaticButton& button) {
-    button.m_bChecked = FALSE;
-    button.m_nState = CStaticButton::StateNormal;
-    button.Draw();
+        m_owner.SetClickAction(code);
 }
 
 void CButtonView::OnKeyActionButton(int index) {
@@ -123,76 +100,65 @@ void CButtonView::OnKeyActionButton(int index) {
         m_nRepeatingButton = index;
     } else {
         m_nRepeatingButton = -1;
-        SetNormal(m_aButtons[index]);
+        m_aButtons[index].SetChecked(false);
     }
 }
 
 void CButtonView::OnButtonLeft() {
     if (m_nRepeatingButton == -1) return;
-    SetNormal(m_aButtons[m_nRepeatingButton]);
+    m_aButtons[m_nRepeatingButton].SetChecked(false);
     g_ClickControl.StopKeyRepeat();
     m_nRepeatingButton = -1;
 }
 
 void CButtonView::OnDragStateChanged() {
-    CStaticButton& drag = m_aButtons[kDragButtonIndex];
-    if (g_ClickControl.m_nDragState != DragIdle) {
-        drag.m_bBlinkOn = false;
-        drag.SetTimer(kBlinkTimer, 500);
-    } else {
-        drag.KillTimer(kBlinkTimer);
-        const LONG_PTR style = ::GetWindowLongPtrW(drag.m_hWnd, GWL_EXSTYLE);
-        ::SetWindowLongPtrW(drag.m_hWnd, GWL_EXSTYLE, style & ~static_cast<LONG_PTR>(kBlinkStyleBits));
-        drag.m_bBlinkOn = false;
-        drag.Draw();
-    }
+    m_aButtons[kDragButtonIndex].SetBlinking(g_ClickControl.m_nDragState != DragIdle);
 }
 
 void CButtonView::OnSetupButton() {
     if (!g_bQuillonVariant) {
-        ::PostMessageW(g_pMainDlg->m_hWnd, WM_COMMAND, ID_OPEN_CONFIGURATION, 0);
+        m_owner.RequestConfiguration();
         return;
     }
     // Placeholder until the configuration dialogs exist: the choice between
     // configuring the companion program and this one is not offered yet, so
     // the companion's own configuration is asked for when it runs.
-    HWND companion = FindWindowByTitlePrefix(L"ZEMTA Quillon");
+    HWND companion = FindWindowByTitlePrefix(protocol::kQuillonWindowTitle);
     if (!companion) {
-        ::MessageBoxW(m_hWnd, FormatText(GetText(2000), {L"ZEMTA Quillon"}).c_str(), L"Lumidor", MB_OK);
+        AfxMessageBox(FormatText(GetText(2000), {protocol::kQuillonWindowTitle}), MB_OK, m_hWnd);
         return;
     }
-    ::PostMessageW(companion, ::RegisterWindowMessageW(L"ExternSetup"), 0, 0);
+    ::PostMessageW(companion, ::RegisterWindowMessageW(protocol::kExternSetupMessage), 0, 0);
+}
+
+bool CButtonView::OnCommand(UINT code, UINT id, HWND control) {
+    if (code == STN_CLICKED) {
+        for (int index = 0; index < kActionButtonSlots; ++index) {
+            if (kMenuButtonIds[index] != id) continue;
+            if (index < kFirstKeyActionButton)
+                OnActionButton(MenuLayout::ClickActionOfButton(index));
+            else
+                OnKeyActionButton(index);
+            return true;
+        }
+        if (id == kSetupButtonId) {
+            OnSetupButton();
+            return true;
+        }
+    }
+    return CDialog::OnCommand(code, id, control);
 }
 
 bool CButtonView::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
-    case WM_COMMAND:
-        if (HIWORD(wp) == STN_CLICKED) {
-            const UINT id = LOWORD(wp);
-            for (int index = 0; index < 10; ++index) {
-                if (kMenuButtonIds[index] != id) continue;
-                if (index < kFirstKeyActionButton)
-                    OnActionButton(MenuLayout::ClickActionOfButton(index));
-                else
-                    OnKeyActionButton(index);
-                result = 0;
-                return true;
-            }
-            if (id == kSetupButtonId) {
-                OnSetupButton();
-                result = 0;
-                return true;
-            }
-        }
-        break;
-    case WM_DRAG_STATE_CHANGED:
+    case protocol::kMsgDragStateChanged:
         OnDragStateChanged();
         result = 0;
         return true;
-    case WM_BUTTON_ENTERED:
+    case protocol::kMsgButtonEntered:
         result = 1;
         return true;
-    case WM_BUTTON_LEFT:
+    case protocol::kMsgButtonLeft:
         OnButtonLeft();
         result = 0;
         return true;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/AppState.h"
 #include "settings/Settings.h"
-#include "app/AppState.h"
 
 DesignStore g_Designs;
 
@@ -87,10 +87,9 @@ int LoadPixelImage(const std::wstring& resourceName, PixelImage& target) {
     info.bmiHeader.biCompression = BI_RGB;
     const size_t stride = Dib24Stride(width);
     std::vector<uint8_t> bits(stride * static_cast<size_t>(height));
-    HDC screen = ::GetDC(nullptr);
-    const int rows = ::GetDIBits(screen, bitmap.Get(), 0, static_cast<UINT>(height), bits.data(), &info,
+    const ClientDC screen(nullptr);
+    const int rows = ::GetDIBits(screen.Get(), bitmap.Get(), 0, static_cast<UINT>(height), bits.data(), &info,
                                  DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
     if (rows != height) return -1;
     return PixelImageFromDib24(bits, width, height, stride, DibRowOrder::TopDown, target) ? 0 : -1;
 }
@@ -102,10 +101,9 @@ void ScalePicture(const PixelImage& source, double divisor, UniqueBitmap& target
     BITMAPINFO info{};
     static_assert(sizeof(header) == sizeof(info.bmiHeader));
     std::memcpy(&info.bmiHeader, &header, sizeof(header));
-    HDC screen = ::GetDC(nullptr);
-    target.Reset(::CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, scaled.Pixels.data(), &info,
+    const ClientDC screen(nullptr);
+    target.Reset(::CreateDIBitmap(screen.Get(), &info.bmiHeader, CBM_INIT, scaled.Pixels.data(), &info,
                                   DIB_RGB_COLORS));
-    ::ReleaseDC(nullptr, screen);
 }
 
 void ScaleAllPictures(int zoom) {

@@ -1,6 +1,6 @@
 #include "menu/MenuLayout.h"
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "engine/ClickActions.h"
 #include "settings/Settings.h"
 

@@ -1,15 +1,24 @@
 #include "menu/StaticButton.h"
 
+#include "base/Protocol.h"
 #include "engine/ClickControl.h"
 #include "menu/DesignStore.h"
 
+BOOL CStaticButton::Init(CWnd* owner, UINT id, PictureSet* pictures, ButtonStyle style) {
+    m_pParentView = owner;
+    m_nID = id;
+    m_pPictures = pictures;
+    m_nStyle = style;
+    m_bChecked = false;
+    m_nState = StateNormal;
+    m_nHoverTimer = 0;
+    return SubclassDlgItem(id, owner);
+}
+
 void CStaticButton::SetPictures(PictureSet* pictures) {
     m_pPictures = pictures;
-    m_pbmNormal = &pictures->normal;
-    m_pbmHover = &pictures->hover;
-    m_pbmPressed = &pictures->pressed;
     BITMAP bm{};
-    if (!m_pbmNormal->Get() || !::GetObjectW(m_pbmNormal->Get(), sizeof(bm), &bm)) return;
+    if (!pictures || !pictures->normal || !::GetObjectW(pictures->normal.Get(), sizeof(bm), &bm)) return;
     RECT rc;
     GetWindowRect(&rc);
     ::MapWindowPoints(nullptr, m_pParentView->m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
@@ -17,18 +26,42 @@ void CStaticButton::SetPictures(PictureSet* pictures) {
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
-void CStaticButton::Draw() {
-    UniqueBitmap* picture = m_pbmNormal;
+void CStaticButton::SetChecked(bool checked) {
+    m_bChecked = checked;
+    m_nState = checked ? StatePressed : StateNormal;
+    Draw();
+}
+
+void CStaticButton::DrawInto(HDC dc) {
+    if (!m_pPictures) return;
+    const UniqueBitmap* picture = &m_pPictures->normal;
     if (m_nState == StatePressed)
-        picture = m_pbmPressed;
+        picture = &m_pPictures->pressed;
     else if (m_nHoverTimer != 0)
-        picture = m_pbmHover;
-    if (!picture || !picture->Get()) return;
+        picture = &m_pPictures->hover;
+    if (!*picture) return;
     RECT rc;
     GetClientRect(&rc);
-    ClientDC dc(m_hWnd);
-    MemoryDC memory(dc.Get(), picture->Get());
-    ::BitBlt(dc.Get(), 0, 0, rc.right, rc.bottom, memory.Get(), 0, 0, SRCCOPY);
+    {
+        MemoryDC memory(dc, picture->Get());
+        ::BitBlt(dc, 0, 0, rc.right, rc.bottom, memory.Get(), 0, 0, SRCCOPY);
+    }
+    // The blink's style change alone is not drawn without a frame change;
+    // an inverted frame makes the phase visible.
+    if (m_bBlinking && m_bBlinkOn) {
+        for (int i = 0; i < 3; ++i) {
+            ::InvertRect(dc, &rc);
+            ::InflateRect(&rc, -1, -1);
+            ::InvertRect(dc, &rc);
+            ::InflateRect(&rc, -1, -1);
+        }
+    }
+}
+
+void CStaticButton::Draw() {
+    if (!m_hWnd) return;
+    const ClientDC dc(m_hWnd);
+    DrawInto(dc.Get());
 }
 
 void CStaticButton::OnPress() {
@@ -37,7 +70,7 @@ void CStaticButton::OnPress() {
         m_nState = StatePressed;
         break;
     case ButtonStyleLatch:
-        m_bChecked = TRUE;
+        m_bChecked = true;
         m_nState = StatePressed;
         break;
     case ButtonStyleToggle:
@@ -55,8 +88,8 @@ void CStaticButton::OnMouseMove() {
     // pointer passes over the buttons without choosing anything.
     if (GetMouseButtonState() != 0 || m_nHoverTimer != 0) return;
     m_nHoverTimer = SetTimer(kHoverTimer, 10);
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    SendMessage(WM_BUTTON_HOVER_START);
+    RedrawNow();
+    SendMessage(protocol::kMsgButtonHoverStart);
 }
 
 void CStaticButton::OnHoverWatch() {
@@ -72,30 +105,33 @@ void CStaticButton::OnHoverWatch() {
     m_nHoverTimer = 0;
     PostMessage(WM_LBUTTONUP, 0, 0);
     SendMessage(WM_MOUSELEAVE);
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RedrawNow();
+}
+
+void CStaticButton::SetBlinking(bool on) {
+    m_bBlinking = on;
+    m_bBlinkOn = false;
+    if (on) {
+        SetTimer(kBlinkTimer, 500);
+        return;
+    }
+    KillTimer(kBlinkTimer);
+    SetBlinkStyle(false);
+    Draw();
+}
+
+void CStaticButton::SetBlinkStyle(bool on) {
+    // Only the style bits, without a frame change: the edge would take its
+    // width from the client area and shift the picture.
+    const LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
+    const LONG_PTR bits = static_cast<LONG_PTR>(kBlinkStyleBits);
+    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, on ? style | bits : style & ~bits);
 }
 
 void CStaticButton::OnBlink() {
-    const LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, m_bBlinkOn ? style & ~static_cast<LONG_PTR>(kBlinkStyleBits)
-                                                        : style | static_cast<LONG_PTR>(kBlinkStyleBits));
     m_bBlinkOn = !m_bBlinkOn;
-    // The style change alone is not drawn without a frame change; the
-    // inverted frame makes the phase visible.
-    if (m_bBlinkOn) {
-        Draw();
-        RECT rc;
-        GetClientRect(&rc);
-        ClientDC dc(m_hWnd);
-        for (int i = 0; i < 3; ++i) {
-            ::InvertRect(dc.Get(), &rc);
-            ::InflateRect(&rc, -1, -1);
-            ::InvertRect(dc.Get(), &rc);
-            ::InflateRect(&rc, -1, -1);
-        }
-    } else {
-        Draw();
-    }
+    SetBlinkStyle(m_bBlinkOn);
+    Draw();
 }
 
 LRESULT CStaticButton::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -125,16 +161,17 @@ LRESULT CStaticButton::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDBLCLK:
         PostMessage(WM_LBUTTONUP, 0, 0);
         break;
-    case WM_BUTTON_HOVER_START:
-        if (m_pParentView) ::PostMessageW(m_pParentView->m_hWnd, WM_BUTTON_ENTERED, m_nID, 0);
+    case protocol::kMsgButtonHoverStart:
+        if (m_pParentView) ::PostMessageW(m_pParentView->m_hWnd, protocol::kMsgButtonEntered, m_nID, 0);
         return 1;
     case WM_MOUSELEAVE:
-        if (m_pParentView) ::PostMessageW(m_pParentView->m_hWnd, WM_BUTTON_LEFT, m_nID, 0);
+        if (m_pParentView) ::PostMessageW(m_pParentView->m_hWnd, protocol::kMsgButtonLeft, m_nID, 0);
         return 1;
-    case WM_PAINT:
-        ::ValidateRect(m_hWnd, nullptr);
-        Draw();
+    case WM_PAINT: {
+        const PaintDC dc(m_hWnd);
+        DrawInto(dc.Get());
         return 0;
+    }
     case WM_ERASEBKGND:
         // The picture covers the whole button; erasing first only flickers.
         return 1;

@@ -15,41 +15,55 @@ enum ButtonStyle : int {
     ButtonStyleToggle = 4,   // each press switches between on and off
 };
 
-// Messages of the button to itself and to its owner.
-inline constexpr UINT WM_BUTTON_HOVER_START = WM_USER + 100;  // to itself
-inline constexpr UINT WM_BUTTON_ENTERED = WM_USER + 101;      // to the owner, wParam = id
-inline constexpr UINT WM_BUTTON_LEFT = WM_USER + 102;         // to the owner, wParam = id
-
 inline constexpr UINT_PTR kHoverTimer = 1;
 inline constexpr UINT_PTR kBlinkTimer = 2;
 
 class CStaticButton : public CStatic {
 public:
-    enum DrawState : int { StateNormal = 1, StatePressed = 2 };
+    // Takes over the static control `id` of the owner's template. The
+    // owner hears of the pointer coming and going (protocol::kMsgButton
+    // Entered, kMsgButtonLeft) and of presses (STN_CLICKED of the static).
+    BOOL Init(CWnd* owner, UINT id, PictureSet* pictures, ButtonStyle style);
 
+    // New pictures (another design or zoom step): the button takes the
+    // normal picture's size in place.
     void SetPictures(PictureSet* pictures);
-    void Draw();
+    PictureSet* Pictures() const { return m_pPictures; }
+    UINT GetId() const { return m_nID; }
 
-    CWnd* m_pParentView = nullptr;
-    UINT m_nID = 0;
-    PictureSet* m_pPictures = nullptr;
-    int m_nStyle = ButtonStylePush;
-    BOOL m_bChecked = FALSE;
-    int m_nState = StateNormal;
-    UniqueBitmap* m_pbmPressed = nullptr;
-    UniqueBitmap* m_pbmNormal = nullptr;
-    UniqueBitmap* m_pbmHover = nullptr;
-    UINT_PTR m_nHoverTimer = 0;
-    bool m_bBlinkOn = false;
+    // Checked buttons are drawn pressed; the owner checks the button of the
+    // current action and releases a latched one.
+    void SetChecked(bool checked);
+    bool IsChecked() const { return m_bChecked; }
+    bool IsHovered() const { return m_nHoverTimer != 0; }
+
+    // A blinking frame, every half second, while the drag holds the button.
+    void SetBlinking(bool on);
+
+    void Draw();
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    enum DrawState : int { StateNormal = 1, StatePressed = 2 };
+
+    void DrawInto(HDC dc);
     void OnMouseMove();
     void OnHoverWatch();
     void OnBlink();
+    void SetBlinkStyle(bool on);
     void OnPress();
+
+    CWnd* m_pParentView = nullptr;
+    UINT m_nID = 0;
+    PictureSet* m_pPictures = nullptr;
+    int m_nStyle = ButtonStylePush;
+    bool m_bChecked = false;
+    int m_nState = StateNormal;
+    UINT_PTR m_nHoverTimer = 0;
+    bool m_bBlinking = false;
+    bool m_bBlinkOn = false;
 };
 
 // Extended style bits switched by the blink: a sunken edge that comes and

@@ -4,14 +4,20 @@
 
 #include <vector>
 
-#include "app/AppState.h"
-#include "config/MsgBox.h"
+#include "base/AppState.h"
+#include "framework/Framework.h"
 #include "framework/Handles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKeys.h"
 #include "texts/TextTable.h"
 
 namespace {
+
+SettingsMessageFn g_pfnShowMessage = nullptr;
+
+void ShowMessage(const std::wstring& text) {
+    if (g_pfnShowMessage) g_pfnShowMessage(text);
+}
 
 std::wstring UserFile(const wchar_t* name) { return SystemInfo.UserFilesFolder + name; }
 
@@ -54,13 +60,13 @@ void WriteProfileKeys(const std::vector<SettingsFileKey>& keys, const std::wstri
         if (::WritePrivateProfileStringW(section.c_str(), key.name.c_str(), value.c_str(), path.c_str())) continue;
         if (reported) continue;
         reported = true;
-        ShowMsgBox(kCouldNotWrite, 0, 0);
+        ShowMessage(kCouldNotWrite);
     }
 }
 
 // The update question: whether to keep the settings stored before.
 bool AskKeepSettings() {
-    return ::MessageBoxW(nullptr, GetText(kKeepSettingsQuestion).c_str(), L"Lumidor",
+    return AfxMessageBox(GetText(kKeepSettingsQuestion),
                          MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND | MB_TOPMOST) == IDYES;
 }
 
@@ -98,6 +104,8 @@ std::wstring WithoutTrailingSeparator(std::wstring path) {
 }
 
 }  // namespace
+
+void SetSettingsMessageBox(SettingsMessageFn show) { g_pfnShowMessage = show; }
 
 void LoadSettings() {
     g_Settings.SetDefaults();

@@ -20,6 +20,11 @@ inline constexpr wchar_t kCouldNotWrite[] = L"Could not write";
 // an update.
 inline constexpr int kKeepSettingsQuestion = 2019;
 
+// Where the settings files report a failed write: the main window hands
+// over the program's own message box. Until then nothing is shown.
+using SettingsMessageFn = void (*)(const std::wstring& text);
+void SetSettingsMessageBox(SettingsMessageFn show);
+
 // The load sequence; always completes.
 void LoadSettings();
 

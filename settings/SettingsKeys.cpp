@@ -1,6 +1,6 @@
 #include "settings/SettingsKeys.h"
 
-#include "app/Variants.h"
+#include "base/Numbers.h"
 
 namespace {
 

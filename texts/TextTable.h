@@ -10,5 +10,7 @@ extern TextTable g_TextTable;
 
 const std::wstring& GetText(int number);
 // Reads the texts of the language from the program folder's LANGUAGE.DAT
-// and shows whatever went wrong; -1 when start-up cannot go on.
-int LoadLanguageTexts(const std::wstring& languageName);
+// into the table. What went wrong comes back as messages, in the order
+// they are to be shown, each with the kind of box it belongs in; the
+// result is -1 when start-up cannot go on.
+LanguageLoadResult LoadLanguageTexts(const std::wstring& languageName);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "engine/DwellEngine.h"
 #include "settings/Settings.h"
 
@@ -56,7 +56,7 @@ public:
     // What the engine did.
     std::vector<std::string> log;
     std::vector<Injection> injected;  // inserted events only
-    std::vector<int> postedToMain;    // WM_USER+101 codes not yet handled
+    std::vector<int> postedToMain;    // click-action codes posted to the main window, not yet handled
 
     Point CursorPos() override { return cursor; }
     void SetCursorPos(Point p) override
@@ -180,7 +180,7 @@ inline std::vector<std::string> Without(const std::vector<std::string>& log,
 
 // The engine with its fake window and the message loop of the user-interface
 // thread in simulated time: timer 1 every 10 ms, timers 2 and 3 when due, and
-// the main window handling WM_USER+101 by making the code current.
+// the main window handling the click-action message by making the code current.
 class EngineSim {
 public:
     FakeDwellPlatform fake;

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "engine/DwellEngine.h"
 #include "settings/Settings.h"
 

@@ -17,7 +17,7 @@ const std::wstring kUnknown = L"Command line: Unknown command!";
 
 SecondStartCommand Open() { return {SecondStartAction::OpenConfiguration, 0, 0, {}}; }
 SecondStartCommand Close() { return {SecondStartAction::Close, 0, 0, {}}; }
-SecondStartCommand Send(SecondStartValue what, int value) { return {SecondStartAction::SendValue, what, value, {}}; }
+SecondStartCommand Send(protocol::SetValueWhat what, int value) { return {SecondStartAction::SendValue, what, value, {}}; }
 SecondStartCommand Message(const std::wstring& text) { return {SecondStartAction::ShowMessage, 0, 0, text}; }
 
 struct CommandCase {
@@ -59,37 +59,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     ValueReading, SecondStartDecision,
-    ::testing::Values(CommandCase{L"/RELEASETIME 1500", Send(ValueDwellTime, 1500)},
-                      CommandCase{L"/releasetime1500", Send(ValueDwellTime, 1500)},
-                      CommandCase{L"/ReleaseTime\t+800", Send(ValueDwellTime, 800)},
-                      CommandCase{L"/RELEASETIME 1500ms", Send(ValueDwellTime, 1500)},
+    ::testing::Values(CommandCase{L"/RELEASETIME 1500", Send(protocol::SetValueDwellTime, 1500)},
+                      CommandCase{L"/releasetime1500", Send(protocol::SetValueDwellTime, 1500)},
+                      CommandCase{L"/ReleaseTime\t+800", Send(protocol::SetValueDwellTime, 800)},
+                      CommandCase{L"/RELEASETIME 1500ms", Send(protocol::SetValueDwellTime, 1500)},
                       // An equals sign ends the number before it starts: 0.
                       CommandCase{L"/RELEASETIME=1500", Message(kReleaseTimeRange)},
                       CommandCase{L"/RELEASETIME", Message(kReleaseTimeRange)},
                       // The first occurrence of an option gives its value.
-                      CommandCase{L"/RELEASETIME 800 /RELEASETIME 900", Send(ValueDwellTime, 800)},
+                      CommandCase{L"/RELEASETIME 800 /RELEASETIME 900", Send(protocol::SetValueDwellTime, 800)},
                       CommandCase{L"/RELEASETIME 99999999999", Message(kReleaseTimeRange)}));
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, SecondStartDecision,
     ::testing::Values(CommandCase{L"/RELEASETIME 99", Message(kReleaseTimeRange)},
-                      CommandCase{L"/RELEASETIME 100", Send(ValueDwellTime, 100)},
-                      CommandCase{L"/RELEASETIME 5000", Send(ValueDwellTime, 5000)},
+                      CommandCase{L"/RELEASETIME 100", Send(protocol::SetValueDwellTime, 100)},
+                      CommandCase{L"/RELEASETIME 5000", Send(protocol::SetValueDwellTime, 5000)},
                       CommandCase{L"/RELEASETIME 5001", Message(kReleaseTimeRange)},
                       CommandCase{L"/MOTIONTOL -1", Message(kMotionTolRange)},
                       CommandCase{L"/MOTIONTOL -2147483648", Message(kMotionTolRange)},
-                      CommandCase{L"/MOTIONTOL 0", Send(ValueTolerance, 0)},
-                      CommandCase{L"/MOTIONTOL 30", Send(ValueTolerance, 30)},
+                      CommandCase{L"/MOTIONTOL 0", Send(protocol::SetValueTolerance, 0)},
+                      CommandCase{L"/MOTIONTOL 30", Send(protocol::SetValueTolerance, 30)},
                       CommandCase{L"/MOTIONTOL 31", Message(kMotionTolRange)},
                       CommandCase{L"/MENUSIZE 0", Message(kMenuSizeRange)},
-                      CommandCase{L"/MENUSIZE 1", Send(ValueMenuZoom, 1)},
-                      CommandCase{L"/menusize 7", Send(ValueMenuZoom, 7)},
+                      CommandCase{L"/MENUSIZE 1", Send(protocol::SetValueZoom, 1)},
+                      CommandCase{L"/menusize 7", Send(protocol::SetValueZoom, 7)},
                       CommandCase{L"/MENUSIZE 8", Message(kMenuSizeRange)}));
 
 INSTANTIATE_TEST_SUITE_P(
     OptionOrder, SecondStartDecision,
-    ::testing::Values(CommandCase{L"/MENUSIZE 3 /RELEASETIME 800", Send(ValueDwellTime, 800)},
-                      CommandCase{L"/MENUSIZE 3 /MOTIONTOL 5", Send(ValueTolerance, 5)},
+    ::testing::Values(CommandCase{L"/MENUSIZE 3 /RELEASETIME 800", Send(protocol::SetValueDwellTime, 800)},
+                      CommandCase{L"/MENUSIZE 3 /MOTIONTOL 5", Send(protocol::SetValueTolerance, 5)},
                       // The first option in the order decides even when its
                       // value is out of range and a later one is fine.
                       CommandCase{L"/MENUSIZE 3 /MOTIONTOL 99", Message(kMotionTolRange)}));

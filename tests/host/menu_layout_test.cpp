@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDwellPlatform.h"
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "engine/ClickActions.h"
 #include "menu/MenuLayout.h"
 #include "settings/Settings.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Variants.h"
+#include "base/Numbers.h"
 
 namespace {
 

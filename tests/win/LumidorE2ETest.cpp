@@ -277,7 +277,7 @@ TEST_P(LumidorAction, ExternClickPerformsTheCurrentActionAtOnce) {
     const ActionCase& c = GetParam();
     // The pointer stays parked: no dwell can start, only the message clicks.
     ASSERT_TRUE(m_lumidor.SetClickAction(c.code));
-    const UINT externClick = RegisterWindowMessageW(L"ExternClick");
+    const UINT externClick = RegisterWindowMessageW(protocol::kExternClickMessage);
     LRESULT answer = 0;
     double sent = NowMs();
     ASSERT_TRUE(m_lumidor.Send(externClick, 0, 0, &answer));
@@ -302,14 +302,14 @@ INSTANTIATE_TEST_SUITE_P(Codes, LumidorAction, ::testing::ValuesIn(kActionCases)
 TEST_F(LumidorE2E, ExternClickWithNoActionSelectedDoesNothing) {
     ASSERT_TRUE(m_lumidor.SetClickAction(ClickActionNone));
     LRESULT answer = 0;
-    ASSERT_TRUE(m_lumidor.Send(RegisterWindowMessageW(L"ExternClick"), 0, 0, &answer));
+    ASSERT_TRUE(m_lumidor.Send(RegisterWindowMessageW(protocol::kExternClickMessage), 0, 0, &answer));
     EXPECT_EQ(answer, 1);
     PumpFor(kQuietMs);
     EXPECT_TRUE(Events().empty()) << Describe(Events());
 
     // The same message clicks once an action is selected.
     ASSERT_TRUE(m_lumidor.SetClickAction(ClickActionRight));
-    ASSERT_TRUE(m_lumidor.Post(RegisterWindowMessageW(L"ExternClick"), 0, 0));
+    ASSERT_TRUE(m_lumidor.Post(RegisterWindowMessageW(protocol::kExternClickMessage), 0, 0));
     ASSERT_TRUE(WaitForEvents(2, 2000)) << Describe(Events());
     EXPECT_EQ(Messages(Events()), (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
 }

@@ -19,11 +19,13 @@
 #include <cwctype>
 #include <string>
 
+#include "base/Protocol.h"
+
 namespace {
 
-constexpr UINT kMsgSetClickAction = WM_USER + 101;
-constexpr UINT kMsgQuitQuestion = WM_USER + 102;
-constexpr UINT kMsgSetValue = WM_USER + 103;
+using protocol::kMsgAskQuit;
+using protocol::kMsgSetClickAction;
+using protocol::kMsgSetValue;
 
 int Usage() {
     fwprintf(stderr,
@@ -44,7 +46,7 @@ bool ParseNumber(const wchar_t* text, long low, long high, long* value) {
 }
 
 int Deliver(UINT msg, WPARAM wp, LPARAM lp, bool post) {
-    HWND main = FindWindowW(L"#32770", L"ZEMTA Lumidor");
+    HWND main = FindWindowW(L"#32770", protocol::kMainWindowTitle);
     if (!main) {
         fwprintf(stderr, L"lumidor-send: Lumidor is not running\n");
         return 3;
@@ -65,11 +67,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argv[1];
     long value = 0;
     if (command == L"externclick" && argc == 2)
-        return Deliver(RegisterWindowMessageW(L"ExternClick"), 0, 0, true);
+        return Deliver(RegisterWindowMessageW(protocol::kExternClickMessage), 0, 0, true);
     // The quit question is a modal box: post, do not wait for the answer.
-    if (command == L"quit" && argc == 2) return Deliver(kMsgQuitQuestion, 0, 0, true);
+    if (command == L"quit" && argc == 2) return Deliver(kMsgAskQuit, 0, 0, true);
     if (command == L"endsession" && argc == 2) {
-        HWND main = FindWindowW(L"#32770", L"ZEMTA Lumidor");
+        HWND main = FindWindowW(L"#32770", protocol::kMainWindowTitle);
         DWORD pid = 0;
         if (main) GetWindowThreadProcessId(main, &pid);
         HANDLE process = pid ? OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr;
@@ -83,8 +85,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"action" && ParseNumber(argv[2], 0, 5, &value))
         return Deliver(kMsgSetClickAction, static_cast<WPARAM>(value), 0, false);
     if (command == L"dwell" && ParseNumber(argv[2], 1, 60000, &value))
-        return Deliver(kMsgSetValue, 1, value, false);
+        return Deliver(kMsgSetValue, protocol::SetValueDwellTime, value, false);
     if (command == L"tolerance" && ParseNumber(argv[2], 0, 1000, &value))
-        return Deliver(kMsgSetValue, 2, value, false);
+        return Deliver(kMsgSetValue, protocol::SetValueTolerance, value, false);
     return Usage();
 }

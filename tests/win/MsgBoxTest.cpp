@@ -11,7 +11,7 @@
 #include <functional>
 #include <ostream>
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "config/MsgBox.h"
 #include "tests/win/harness/Harness.h"
 #include "tests/win/harness/MessageBoxes.h"

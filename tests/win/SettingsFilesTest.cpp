@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
+#include "base/AppState.h"
+#include "framework/Framework.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFiles.h"
 #include "tests/host/OldSettingsFixtures.h"
@@ -131,9 +132,20 @@ std::vector<std::wstring> NamesIn(const std::wstring& folder) {
     return names;
 }
 
+// The program hands the settings code its own message box for failed
+// writes; here the texts are recorded instead and count as answered own
+// boxes.
+std::vector<std::wstring> g_ownBoxTexts;
+void RecordOwnBox(const std::wstring& text) { g_ownBoxTexts.push_back(text); }
+
+// The standard boxes carry the application's name, as in the program.
+CWinApp g_app;
+
 class SettingsFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        SetSettingsMessageBox(&RecordOwnBox);
+        g_app.m_strAppName = L"Lumidor";
         std::wstring exe = FindLumidorExe();
         SystemInfo.ProgramFolder = exe.substr(0, exe.find_last_of(L"\\/") + 1);
         const LanguageLoadResult loaded = LoadLanguageTexts(g_TextTable, SystemInfo.ProgramFolder, L"english");
@@ -173,12 +185,21 @@ protected:
     static std::string SettingsText() { return ReadBytes(UserFile(kSettingsFileName)).value_or("(missing)"); }
     static std::string OptionsText() { return ReadBytes(UserFile(kOptionsFileName)).value_or("(missing)"); }
 
-    // Runs the load sequence while a helper thread answers every box.
-    std::vector<AnsweredBox> LoadAnswering(int yesNoAnswer) {
-        BoxAnswerer answerer(GetCurrentProcessId(), yesNoAnswer);
-        LoadSettings();
-        return answerer.Boxes();
+    // Runs `step` while a helper thread answers every standard box; the
+    // boxes answered, then the own boxes reported.
+    template <typename Step>
+    std::vector<AnsweredBox> RunAnswering(int yesNoAnswer, Step step) {
+        g_ownBoxTexts.clear();
+        std::vector<AnsweredBox> boxes;
+        {
+            BoxAnswerer answerer(GetCurrentProcessId(), yesNoAnswer);
+            step();
+            boxes = answerer.Boxes();
+        }
+        for (const std::wstring& text : g_ownBoxTexts) boxes.push_back(AnsweredBox{text, false, IDOK});
+        return boxes;
     }
+    std::vector<AnsweredBox> LoadAnswering(int yesNoAnswer) { return RunAnswering(yesNoAnswer, LoadSettings); }
 
     static bool s_textsLoaded;
     std::wstring m_root;
@@ -542,11 +563,7 @@ TEST_F(SettingsFiles, AWriteThatFailsIsReportedOncePerRun) {
     SettingsRecord expected;
     expected.EffectiveViewMode = 2;
     EXPECT_EQ(g_Settings, expected);
-    {
-        BoxAnswerer answerer(GetCurrentProcessId(), IDYES);
-        WriteSettingsFile();
-        boxes = answerer.Boxes();
-    }
+    boxes = RunAnswering(IDYES, WriteSettingsFile);
     EXPECT_EQ(boxes.size(), 1u) << Describe(boxes);
 
     // A settings file that another program holds open without sharing.
@@ -555,11 +572,7 @@ TEST_F(SettingsFiles, AWriteThatFailsIsReportedOncePerRun) {
     HANDLE held = CreateFileW(UserFile(kSettingsFileName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    {
-        BoxAnswerer answerer(GetCurrentProcessId(), IDYES);
-        WriteSettingsFile();
-        boxes = answerer.Boxes();
-    }
+    boxes = RunAnswering(IDYES, WriteSettingsFile);
     CloseHandle(held);
     ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
     EXPECT_EQ(boxes[0].text, L"Could not write");

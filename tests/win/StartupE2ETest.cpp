@@ -61,11 +61,7 @@ std::wstring CannotCreateMessage(const std::wstring& folder) {
     return L"Could not create Directory '" + folder + L"'!";
 }
 
-// Messages of Lumidor's main window.
-constexpr UINT kMsgSetClickAction = WM_USER + 101;
-constexpr UINT kMsgQuitQuestion = WM_USER + 102;
-constexpr UINT kMsgSetValue = WM_USER + 103;
-constexpr WPARAM kCommandQuit = 40003;  // WM_COMMAND of the tray menu
+constexpr WPARAM kCommandQuit = protocol::kCmdQuit;  // WM_COMMAND of the tray menu
 constexpr int kDwellMs = 300;
 constexpr int kDefaultTolerance = 12;
 constexpr POINT kParking{640, 900};
@@ -354,7 +350,7 @@ protected:
         EXPECT_TRUE(marker && marker->text == L"1") << "a failed start reset UpdateCode";
     }
 
-    // Asks the quit question by WM_USER+102 and waits for it.
+    // Asks the quit question by its message and waits for it.
     std::optional<MessageBoxInfo> AskQuitQuestion() {
         if (!m_run.Post(kMsgQuitQuestion, 0, 0)) return std::nullopt;
         return m_run.WaitForBox(5000);

@@ -304,7 +304,7 @@ TEST_F(Tray, WhileTheQuitQuestionIsOpenTheItemsAreGrayedAndALeftClickDoesNothing
 
 TEST_F(Tray, TaskbarCreatedAddsTheLostIconAgainAndAnIconStillThereIsNoHarm) {
     ASSERT_NO_FATAL_FAILURE(StartLumidor(L""));
-    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    const UINT taskbarCreated = RegisterWindowMessageW(protocol::kTaskbarCreatedMessage);
 
     // What a restarting shell does: it forgets the icon, then tells every
     // top-level window.

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "engine/AutoClickPreView.h"
 #include "engine/ClickControl.h"
 #include "resource.h"

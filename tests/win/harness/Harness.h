@@ -10,17 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "base/Protocol.h"
+
 namespace lumidor_test {
 
 // Messages of Lumidor's main window.
-inline constexpr UINT kMsgSetClickAction = WM_USER + 101;  // wParam = code
-inline constexpr UINT kMsgQuitQuestion = WM_USER + 102;
-inline constexpr UINT kMsgSetValue = WM_USER + 103;        // wParam = what, lParam = value
-inline constexpr WPARAM kValueDwellTime = 1;
-inline constexpr WPARAM kValueTolerance = 2;
+inline constexpr UINT kMsgSetClickAction = protocol::kMsgSetClickAction;  // wParam = code
+inline constexpr UINT kMsgQuitQuestion = protocol::kMsgAskQuit;
+inline constexpr UINT kMsgSetValue = protocol::kMsgSetValue;  // wParam = what, lParam = value
+inline constexpr WPARAM kValueDwellTime = protocol::SetValueDwellTime;
+inline constexpr WPARAM kValueTolerance = protocol::SetValueTolerance;
 
 inline constexpr wchar_t kMainWindowClass[] = L"#32770";
 inline constexpr wchar_t kMainWindowTitle[] = L"ZEMTA Lumidor";
+static_assert(std::wstring_view(kMainWindowTitle) == protocol::kMainWindowTitle);
 
 // Milliseconds on the performance counter.
 double NowMs();

@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "base/Protocol.h"
+
 namespace lumidor_test {
 
 // The tray icon's callback message and id of Lumidor's main window.
-inline constexpr UINT kMsgTrayNotify = WM_USER + 100;
+inline constexpr UINT kMsgTrayNotify = protocol::kMsgTrayNotify;
 inline constexpr UINT kTrayIconId = 1;
 // Commands of the tray menu.
-inline constexpr WPARAM kCommandConfiguration = 40001;
-inline constexpr WPARAM kCommandQuit = 40003;
+inline constexpr WPARAM kCommandConfiguration = protocol::kCmdOpenConfiguration;
+inline constexpr WPARAM kCommandQuit = protocol::kCmdQuit;
 
 // One start of Lumidor.exe with a command line. The destructor ends it:
 // WM_QUERYENDSESSION to its main window, TerminateProcess when that does not

@@ -12,10 +12,13 @@
 #include <tuple>
 #include <vector>
 
+#include "base/Protocol.h"
+
 namespace lumidor_test {
 
-// WM_USER+103 of the main window with this wParam sets the zoom step in force.
-inline constexpr WPARAM kValueZoom = 3;
+// The main window's set-value message with this wParam sets the zoom step
+// in force.
+inline constexpr WPARAM kValueZoom = protocol::SetValueZoom;
 
 // The menu's buttons in its own order: the click actions, the key actions
 // A to E, then SETUP.

@@ -1,4 +1,4 @@
-#include "app/AppState.h"
+#include "base/AppState.h"
 
 int g_ClickAction = 0;
 int g_PrevClickAction = 0;
@@ -12,4 +12,5 @@ bool g_DwellInSetup = false;
 bool g_OnlySwitchBox = false;
 bool g_MsgBoxOpen = false;
 int g_CurrentZoom = 5;
+std::atomic<unsigned char> g_SwitchInput{0};
 SystemInfoRecord SystemInfo;

@@ -30,6 +30,12 @@ extern bool g_MsgBoxOpen;
 // Zoom step of the menu pictures in force.
 extern int g_CurrentZoom;
 
+#include <atomic>
+
+// Last input byte of the switch box; non-zero while a switch is pressed.
+// Written by the switch polling thread, read by the user-interface thread.
+extern std::atomic<unsigned char> g_SwitchInput;
+
 #include <string>
 
 // What start-up measured and found; unchanged for the rest of the run.
