@@ -23,3 +23,10 @@ add_subdirectory(tests/host)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/gen_assets.cpp)
     add_executable(gen_assets tools/gen_assets.cpp)
 endif()
+
+# The menu's own picture scaling as a command, for tools/check_designs.py and
+# the contact sheet: build/host/design_scale STEP... < pictures.
+add_executable(design_scale tools/design_scale.cpp)
+target_link_libraries(design_scale PRIVATE lumidor_core)
+target_compile_options(design_scale PRIVATE -Wall -Wextra)
+
