@@ -329,7 +329,7 @@ CONTRAST = 3.0                  # WCAG 2.1 non-text contrast
 STATE_BAR = 0.10
 ACTION_BAR = 0.08
 KEPT_BAR = 0.90
-KEPT_AREA = 0.02
+KEPT_AREA = 0.01
 
 
 def _linear(c):
