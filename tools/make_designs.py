@@ -11,11 +11,13 @@ rsvg-convert, reads the pixels back through ImageMagick and cuts them into
     make_designs.py list    --src DIR [designs] [--design NAME]   names, ';'-separated
     make_designs.py render  --src DIR --design NAME --out DIR
     make_designs.py rc      --src DIR --bmp-dir DIR --out FILE.rc
-    make_designs.py sheet   --src DIR --bmp-dir DIR --out FILE.png [--design NAME]...
+    make_designs.py sheet   --src DIR --bmp-dir DIR --scaler TOOL --out FILE.png
+                            [--design NAME]...
 
-"sheet" draws the contact sheet: every picture of every design, the
-previews, and the menu as the program shows it at zoom steps 7, 4 and 1
-(scaled with the program's own bilinear rule).
+"sheet" draws the contact sheet: every picture of every design in its
+three states as stored and as the menu shows it at zoom step 1, the menu
+at step 1 and the previews. TOOL is the host tool design_scale, which
+scales with the program's own code.
 
 Tools: rsvg-convert (librsvg2-bin) and ImageMagick's convert; the
 environment variables RSVG_CONVERT and IM_CONVERT name other copies.
