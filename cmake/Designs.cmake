@@ -92,11 +92,16 @@ target_link_options(check_designs_dll PRIVATE -municode -static-libgcc)
 target_link_libraries(check_designs_dll PRIVATE gdi32 user32)
 set_target_properties(check_designs_dll PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DESIGN_OUT})
 
-# docs/designs-contact-sheet.png (not part of ALL): every picture in its three
-# states, the previews, and the menu at zoom steps 7, 4 and 1 as the program
-# scales it.
+# docs/designs-contact-sheet.png (not part of ALL): every picture in its
+# three states as stored and as the menu shows it at zoom step 1, the menu
+# at step 1 and the previews. The small pictures are scaled by the
+# program's own code, the host tool design_scale (build the host tree
+# first: lumidor_build "$PWD" host).
+set(LUMIDOR_DESIGN_SCALE ${CMAKE_SOURCE_DIR}/build/host/design_scale CACHE FILEPATH
+    "design_scale of the host build tree")
 add_custom_target(designs_contact_sheet
     COMMAND ${MAKE_DESIGNS_CMD} sheet --src ${DESIGN_SRC} --bmp-dir ${DESIGN_OUT}
+            --scaler ${LUMIDOR_DESIGN_SCALE}
             --out ${CMAKE_SOURCE_DIR}/docs/designs-contact-sheet.png
     DEPENDS ${DESIGN_BMPS} ${MAKE_DESIGNS}
     COMMENT "Drawing docs/designs-contact-sheet.png"

@@ -35,3 +35,20 @@ endif()
 
 enable_testing()
 add_subdirectory(tests/host)
+
+# The menu's own picture scaling as a command, for tools/check_designs.py and
+# the contact sheet: build/host/design_scale STEP... < pictures.
+add_executable(design_scale tools/design_scale.cpp)
+target_link_libraries(design_scale PRIVATE lumidor_core)
+target_compile_options(design_scale PRIVATE ${LUMIDOR_WARNINGS})
+
+# The unit tests of the design generator and of the design check, with
+# that tool.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND)
+    foreach(script test_make_designs test_check_designs)
+        add_test(NAME ${script}
+            COMMAND ${CMAKE_COMMAND} -E env LUMIDOR_DESIGN_SCALE=$<TARGET_FILE:design_scale>
+                    ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/${script}.py)
+    endforeach()
+endif()

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Checks the built design library against what the program loads from it.
+"""Checks the built design library against what the program loads from it,
+and measures whether a user can tell its pictures apart.
 
     check_designs.py --rc build/win/designs/LumidorRes.rc
                      --bmp-dir build/win/designs [--dll dist/LumidorRes.dll]
+                     [--scaler build/host/design_scale]
 
 The expected names and sizes are written out here on purpose, independent
 of resources/designs/library.json, so that a change of the design sources
@@ -18,6 +20,26 @@ With --dll the module itself is read: it must be a DLL without code to run
 (no entry point, no imports), and its bitmap resources must be exactly the
 expected names, each holding the bytes of its BMP file.
 
+With --scaler PATH (the host tool design_scale, which runs the menu's own
+picture scaling) every button picture - from the DLL when --dll is given,
+otherwise from its BMP file - is scaled as the menu shows it at every zoom
+step, 1 to 7 (30, 34, 40, 48, 60, 80 and 120 pixels), and compared pixel
+by pixel by the contrast ratio of relative luminance (WCAG 2.1:
+(L1 + 0.05) / (L2 + 0.05)). Two pictures "differ" in a pixel where they
+reach 3:1 there. At every size:
+
+  - states: normal, hover and pressed picture of every button differ
+    pairwise in at least 10 % of the pixels;
+  - actions: the normal pictures of left, double, drag, middle and right
+    click differ pairwise in at least 8 % of the pixels;
+  - lit parts kept: hover and pressed pictures of left, middle and right
+    click keep what tells them apart - at most 10 % of the pixels in which
+    two of them differ are swapped (see kept_share), so that a pressed
+    state never shows the lit part of another button.
+
+For each design and measure the weakest figure is printed with the
+pictures and the size it was found at.
+
 Prints one line per failed check and a summary "N passed, N failed"; exits 1
 when anything failed.
 """
@@ -26,6 +48,7 @@ import argparse
 import os
 import re
 import struct
+import subprocess
 import sys
 
 DESIGNS = ["Standard", "Maus", "Punkte", "Kontrast"]
@@ -261,12 +284,13 @@ class PE:
 
 
 def check_dll(c, dll_path, bmp_dir, names):
+    """Checks the module; returns its resources, None when it is unreadable."""
     try:
         with open(dll_path, "rb") as f:
             pe = PE(f.read())
     except (OSError, ValueError, struct.error) as e:
         c.check(False, f"{dll_path}: {e}")
-        return
+        return None
     c.check(pe.machine == 0x8664, f"{dll_path}: machine {pe.machine:#x}, not x86-64")
     c.check(pe.characteristics & 0x2000, f"{dll_path}: not marked as a DLL")
     c.check(pe.entry == 0, f"{dll_path}: has an entry point at {pe.entry:#x}")
@@ -292,6 +316,237 @@ def check_dll(c, dll_path, bmp_dir, names):
                 f"{dll_path}: bitmap {name} differs from {name}.bmp")
     extra = in_dll - {n.upper() for n in names}
     c.check(not extra, f"{dll_path}: unexpected bitmaps {sorted(extra)}")
+    return res
+
+
+# ---------------------------------------------------------------- legibility
+
+ACTIONS = ["Left", "2Left", "Drag", "Middle", "Right"]
+# The pictures that show the same mouse with another part lit.
+MOUSE_BUTTONS = ["Left", "Middle", "Right"]
+STEPS = (1, 2, 3, 4, 5, 6, 7)   # every zoom step of the menu: 30 to 120 pixels
+CONTRAST = 3.0                  # WCAG 2.1 non-text contrast
+STATE_BAR = 0.10
+ACTION_BAR = 0.08
+KEPT_BAR = 0.90
+KEPT_AREA = 0.01
+
+
+def _linear(c):
+    c /= 255.0
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+_LINEAR = [_linear(c) for c in range(256)]
+
+
+def luminance(rgb):
+    """Relative luminance of an sRGB colour 0xRRGGBB, plus 0.05: the
+    contrast ratio of two colours is the larger of these divided by the
+    smaller."""
+    return (0.2126 * _LINEAR[rgb >> 16 & 255] + 0.7152 * _LINEAR[rgb >> 8 & 255]
+            + 0.0722 * _LINEAR[rgb & 255] + 0.05)
+
+
+def contrast_ratio(a, b):
+    la, lb = luminance(a), luminance(b)
+    return max(la, lb) / min(la, lb)
+
+
+def _reaches(a, b, ratio):
+    return a >= ratio * b or b >= ratio * a
+
+
+class Scaled:
+    """One picture as the menu shows it at one size: width, height and the
+    luminance (plus 0.05) of every pixel, rows in storage order."""
+
+    def __init__(self, width, height, lum):
+        self.width, self.height, self.lum = width, height, lum
+
+
+def scale_pictures(scaler, dibs, steps):
+    """Scales DIBs (a BITMAPINFOHEADER and the rows, as a BITMAP resource
+    holds them) with the program's own code, the host tool design_scale:
+    [[Scaled for each step] for each DIB]."""
+    run = subprocess.run([scaler] + [str(s) for s in steps], input=b"".join(dibs),
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if run.returncode != 0:
+        raise ValueError(f"{scaler}: {run.stderr.decode(errors='replace').strip()}")
+    data = run.stdout
+    known = {}
+    result = []
+    pos = 0
+    for _ in dibs:
+        per_step = []
+        for _ in steps:
+            w, h = struct.unpack_from("<ii", data, pos)
+            pos += 8
+            lum = []
+            for v in struct.unpack_from(f"<{w * h}I", data, pos):
+                x = known.get(v)
+                if x is None:
+                    x = known[v] = luminance(v)
+                lum.append(x)
+            pos += 4 * w * h
+            per_step.append(Scaled(w, h, lum))
+        result.append(per_step)
+    if pos != len(data):
+        raise ValueError(f"{scaler}: {len(data) - pos} bytes more than expected")
+    return result
+
+
+def differing_share(a, b, ratio=CONTRAST):
+    """Share of the pixel positions where two pictures of one size reach
+    the contrast ratio."""
+    return sum(1 for x, y in zip(a.lum, b.lum) if _reaches(x, y, ratio)) / len(a.lum)
+
+
+def _erode(mask, w, h, r):
+    """The positions whose whole (2r + 1) x (2r + 1) square lies in mask."""
+    def centres(inside, n):
+        out = [False] * n
+        run = 0
+        for k in range(n):
+            run = run + 1 if inside(k) else 0
+            if run >= 2 * r + 1:
+                out[k - r] = True
+        return out
+
+    across = []
+    for y in range(h):
+        across += centres(lambda x: mask[y * w + x], w)
+    out = [False] * (w * h)
+    for x in range(w):
+        for y, inside in enumerate(centres(lambda y: across[y * w + x], h)):
+            out[y * w + x] = inside
+    return out
+
+
+def kept_share(x_normal, y_normal, x_shown, y_shown, ratio=CONTRAST):
+    """Whether two buttons keep, in another state, what tells them apart.
+
+    The pixels compared are the inside of the areas where the normal
+    pictures of x and y reach the contrast ratio, one pixel in from their
+    edge for every 30 pixels of size (the edges move when a state draws
+    the symbol a little lower). A pixel is swapped when, in the pictures
+    shown, x is nearer (lower ratio) to y's normal picture than to its own
+    and y nearer to x's: a pressed state that turns lit parts dark and
+    dark parts lit swaps the pixels that tell left from right click.
+    Returns the share of the compared pixels that are not swapped; None
+    when they are fewer than KEPT_AREA of the picture (pictures that differ
+    only in thin lines)."""
+    w, h = x_normal.width, x_normal.height
+    differs = [_reaches(a, b, ratio) for a, b in zip(x_normal.lum, y_normal.lum)]
+    inside = _erode(differs, w, h, max(1, w // 30))
+    swapped = total = 0
+    for i, compared in enumerate(inside):
+        if not compared:
+            continue
+        xn, yn, xs, ys = x_normal.lum[i], y_normal.lum[i], x_shown.lum[i], y_shown.lum[i]
+        total += 1
+        if (max(xs, yn) / min(xs, yn) < max(xs, xn) / min(xs, xn)
+                and max(ys, xn) / min(ys, xn) < max(ys, yn) / min(ys, yn)):
+            swapped += 1
+    if total < KEPT_AREA * w * h:
+        return None
+    return 1 - swapped / total
+
+
+class Weakest:
+    """The lowest figure of one measure and where it was found."""
+
+    def __init__(self):
+        self.value = None
+        self.where = "nothing measured"
+
+    def add(self, value, where):
+        if self.value is None or value < self.value:
+            self.value, self.where = value, where
+
+    def text(self):
+        return "-" if self.value is None else f"{100 * self.value:.1f} % ({self.where})"
+
+
+def check_legibility(c, scaled, report=print):
+    """scaled: {picture resource name: [Scaled for each of STEPS]}. Checks
+    the three bars for every design and size; reports the weakest figure
+    of each design and measure."""
+    for d in DESIGNS:
+        mine = {n[len(d) + 1:]: v for n, v in scaled.items() if n.startswith(d + "_")}
+        if not mine:
+            continue
+        states, actions, kept = Weakest(), Weakest(), Weakest()
+        for si in range(len(STEPS)):
+            pic = {n: v[si] for n, v in mine.items()}
+            size = f"{next(iter(pic.values())).width} px"
+            for p in PICTURES:
+                for a, b in (("U", "F"), ("U", "D"), ("F", "D")):
+                    if p + a in pic and p + b in pic:
+                        share = differing_share(pic[p + a], pic[p + b])
+                        where = f"{p} {a}/{b} at {size}"
+                        states.add(share, where)
+                        c.check(share >= STATE_BAR,
+                                f"{d}: {where}: {100 * share:.1f} % of the pixels differ "
+                                f"by {CONTRAST:g}:1, fewer than {100 * STATE_BAR:.0f} %")
+            for i, p in enumerate(ACTIONS):
+                for q in ACTIONS[i + 1:]:
+                    if p + "U" in pic and q + "U" in pic:
+                        share = differing_share(pic[p + "U"], pic[q + "U"])
+                        where = f"{p}/{q} at {size}"
+                        actions.add(share, where)
+                        c.check(share >= ACTION_BAR,
+                                f"{d}: {where}: {100 * share:.1f} % of the pixels differ "
+                                f"by {CONTRAST:g}:1, fewer than {100 * ACTION_BAR:.0f} %")
+            for i, p in enumerate(MOUSE_BUTTONS):
+                for q in MOUSE_BUTTONS[i + 1:]:
+                    for st in ("F", "D"):
+                        four = [p + "U", q + "U", p + st, q + st]
+                        if not all(n in pic for n in four):
+                            continue
+                        share = kept_share(*(pic[n] for n in four))
+                        if share is None:
+                            continue
+                        where = f"{p}{st}/{q}{st} at {size}"
+                        kept.add(share, where)
+                        c.check(share >= KEPT_BAR,
+                                f"{d}: {where}: {100 * (1 - share):.1f} % of the pixels that "
+                                f"tell {p} from {q} are swapped, more than "
+                                f"{100 * (1 - KEPT_BAR):.0f} %")
+        report(f"{d}: weakest states {states.text()}; actions {actions.text()}; "
+               f"lit parts kept {kept.text()}")
+
+
+def legibility_sources(bmp_dir, resources):
+    """{picture resource name: DIB bytes} of every button picture: from
+    the DLL's resources when they were read, otherwise from the BMP files
+    (without their 14-byte file header). Missing ones are left out; the
+    checks above report them."""
+    out = {}
+    for name in sorted(expected()):
+        if not any(name.endswith(f"_{p}{s}") for p in PICTURES for s in STATES):
+            continue
+        if resources is not None:
+            data = resources.get((RT_BITMAP, name.upper()))
+        else:
+            try:
+                with open(os.path.join(bmp_dir, name + ".bmp"), "rb") as f:
+                    data = f.read()[14:]
+            except OSError:
+                data = None
+        if data:
+            out[name] = data
+    return out
+
+
+def check_legibility_of(c, scaler, sources, report=print):
+    names = sorted(sources)
+    try:
+        per_step = scale_pictures(scaler, [sources[n] for n in names], STEPS)
+    except (OSError, ValueError, struct.error) as e:
+        c.check(False, f"scaling the pictures: {e}")
+        return
+    check_legibility(c, dict(zip(names, per_step)), report)
 
 
 def main():
@@ -299,6 +554,7 @@ def main():
     ap.add_argument("--rc", required=True)
     ap.add_argument("--bmp-dir", required=True)
     ap.add_argument("--dll")
+    ap.add_argument("--scaler", help="the host tool design_scale: measure the pictures")
     args = ap.parse_args()
     names = expected()
     c = Checks()
@@ -306,8 +562,11 @@ def main():
     pixels = check_bmps(c, args.bmp_dir, names)
     check_pictures_differ(c, pixels)
     check_menu_colour_at_corners(c, pixels)
+    resources = None
     if args.dll:
-        check_dll(c, args.dll, args.bmp_dir, names)
+        resources = check_dll(c, args.dll, args.bmp_dir, names)
+    if args.scaler:
+        check_legibility_of(c, args.scaler, legibility_sources(args.bmp_dir, resources))
     for f in c.failed:
         print("FAILED:", f)
     print(f"check_designs: {c.passed} passed, {len(c.failed)} failed")

@@ -11,11 +11,13 @@ rsvg-convert, reads the pixels back through ImageMagick and cuts them into
     make_designs.py list    --src DIR [designs] [--design NAME]   names, ';'-separated
     make_designs.py render  --src DIR --design NAME --out DIR
     make_designs.py rc      --src DIR --bmp-dir DIR --out FILE.rc
-    make_designs.py sheet   --src DIR --bmp-dir DIR --out FILE.png [--design NAME]...
+    make_designs.py sheet   --src DIR --bmp-dir DIR --scaler TOOL --out FILE.png
+                            [--design NAME]...
 
-"sheet" draws the contact sheet: every picture of every design, the
-previews, and the menu as the program shows it at zoom steps 7, 4 and 1
-(scaled with the program's own bilinear rule).
+"sheet" draws the contact sheet: every picture of every design in its
+three states as stored and as the menu shows it at zoom step 1, the menu
+at step 1 and the previews. TOOL is the host tool design_scale, which
+scales with the program's own code.
 
 Tools: rsvg-convert (librsvg2-bin) and ImageMagick's convert; the
 environment variables RSVG_CONVERT and IM_CONVERT name other copies.
@@ -264,43 +266,44 @@ def rasterise(svg_text, width, height, workdir, stem):
     return [raw[y * width * 3:(y + 1) * width * 3] for y in range(height)]
 
 
-def zoom_divisor(step):
-    return {1: 4.0, 2: 3.5, 3: 3.0, 4: 2.5, 5: 2.0, 6: 1.5, 7: 1.0,
-            8: 1.5, 9: 2.0, 10: 2.5}.get(step, 1.0)
+def scale_with(scaler, pictures, step):
+    """Scales pictures as the menu does at a zoom step, with the program's
+    own code (the host tool design_scale). pictures: [(width, height, rows
+    bottom row first, each of B, G, R triples)]. Returns [(width, height,
+    rows top row first, each of R, G, B bytes)]."""
+    dib = bytearray()
+    for w, h, rows in pictures:
+        pad = b"\0" * (((w * 3 + 3) & ~3) - w * 3)
+        dib += struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, 0, 0, 0, 0, 0)
+        dib += b"".join(bytes(r) + pad for r in rows)
+    out = subprocess.run([scaler, str(step)], input=bytes(dib), stdout=subprocess.PIPE,
+                         check=True).stdout
+    result = []
+    pos = 0
+    for _ in pictures:
+        w, h = struct.unpack_from("<ii", out, pos)
+        pos += 8
+        rows = []
+        for _ in range(h):
+            row = bytearray(out[pos:pos + 4 * w])
+            pos += 4 * w
+            # Stored 0x00RRGGBB little-endian: bytes B, G, R, 0.
+            rows.append(bytes(bytearray(v for x in range(w)
+                                        for v in (row[4 * x + 2], row[4 * x + 1], row[4 * x]))))
+        result.append((w, h, rows[::-1]))
+    if pos != len(out):
+        raise DesignError(f"{scaler}: unexpected output")
+    return result
 
 
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
-
-
-def resample_bilinear(src, w, h, tw, th):
-    """The menu's scaling: bilinear blend with 4-bit fractions over images
-    in storage order (rows of B, G, R triples). Returns th rows."""
-    sx = f32(f32(w - 1) / f32(tw - 1))
-    sy = f32(f32(h - 1) / f32(th - 1))
-    cols = []
-    for x in range(tw):
-        u = f32(x * sx)
-        cols.append((int(u), int((u - int(u)) * 16 + 0.49)))
+def rgb_top_first(rows_bottom_first):
+    """Rows of B, G, R triples, bottom row first, as rows of R, G, B bytes
+    with the top row first."""
     out = []
-    for y in range(th):
-        v = f32(y * sy)
-        if int(v) >= h - 1:
-            base, fy = h - 2, 16
-        else:
-            base, fy = int(v), int((v - int(v)) * 16 + 0.49)
-        r0, r1 = src[base], src[base + 1] if base + 1 < h else None
-        row = bytearray(tw * 3)
-        for x, (c, fx) in enumerate(cols):
-            taps = [(r0, c, (16 - fx) * (16 - fy)), (r0, c + 1, fx * (16 - fy)),
-                    (r1, c, (16 - fx) * fy), (r1, c + 1, fx * fy)]
-            for ch in range(3):
-                acc = 0
-                for r, cc, wt in taps:
-                    if wt and r is not None and cc < w:
-                        acc += wt * r[cc * 3 + ch]
-                row[x * 3 + ch] = (acc + 127) // 256
-        out.append(row)
+    for r in reversed(rows_bottom_first):
+        t = bytearray(r)
+        t[0::3], t[2::3] = r[2::3], r[0::3]
+        out.append(bytes(t))
     return out
 
 
@@ -372,95 +375,93 @@ def cmd_rc(args):
     os.replace(tmp, args.out)
 
 
-def cmd_sheet(args):
-    """Contact sheet: per design the pictures in their three states, the
-    previews, and a row menu at zoom steps 7, 4 and 1."""
-    lib = load_library(args.src)
+SHEET_STATES = (("U", "normal"), ("F", "hover"), ("D", "pressed"))
+
+
+def sheet_layout(lib, bmp_dir, scaler, designs):
+    """What the contact sheet shows and where: (width, height, pictures,
+    labels). pictures: [(x, y, width, height, rows top first of R, G, B)],
+    labels: [(x, y, text, font size)]. Per design: every picture in its
+    three states as stored (120 pixels, zoom step 7) and as the menu
+    shows it at zoom step 1 (30 pixels), the menu in a row at step 1 with
+    the left click pressed and the pointer resting on the drag button, and
+    the layout previews."""
     size = lib["picture_size"]
     pics = picture_names(lib)
     pv = lib["previews"]
-    menu_names = lib["menu_order"]
-    label_w = 28
-    pad = 10
-    widest_menu = layout_menu("row", menu_names, pv["setup"], size, pv["key_actions"],
-                              pv["key_gap"])[1][0]
-    width = label_w + max(len(pics) * size, widest_menu) + 4
+    label_w, gap, pad = 72, 4, 12
+    pictures, labels = [], []
+    width = label_w + len(pics) * (size + gap)
     y = 0
-    body = []
 
-    def image(x, y, w, h, rows_top_first):
-        data = base64.b64encode(png_bytes(w, h, rows_top_first)).decode()
+    def stored(name):
+        return read_bmp(os.path.join(bmp_dir, name + ".bmp"))
+
+    for design in designs:
+        labels.append((4, y + 30, design, 22))
+        y += 44
+        keys = [(p, s) for s, _ in SHEET_STATES for p in pics]
+        files = {k: stored(f"{design}_{k[0]}{k[1]}") for k in keys}
+        grids = [("as stored: zoom step 7, 120 pixels",
+                  {k: (w, h, rgb_top_first(rows)) for k, (w, h, rows) in files.items()}),
+                 ("as the menu shows them at zoom step 1, 30 pixels",
+                  dict(zip(keys, scale_with(scaler, [files[k] for k in keys], 1))))]
+        for heading, grid in grids:
+            labels.append((label_w, y + 12, heading, 13))
+            y += 18
+            cell = grid[keys[0]][0]
+            for s, text in SHEET_STATES:
+                labels.append((4, y + cell // 2 + 5, text, 13))
+                for pi, p in enumerate(pics):
+                    w, h, rows = grid[p, s]
+                    pictures.append((label_w + pi * (cell + gap), y, w, h, rows))
+                y += cell + gap
+            y += pad
+        # The menu in a row at step 1, laid out as the program does.
+        shown = {name: "D" if name == pv["pressed"] else ("F" if name == "Drag" else "U")
+                 for name in lib["menu_order"] + [pv["setup"]]}
+        scaled = dict(zip(shown, scale_with(scaler, [stored(f"{design}_{n}{s}")
+                                                     for n, s in shown.items()], 1)))
+        tw = scaled[lib["menu_order"][0]][0]
+        placed, (mw, mh) = layout_menu("row", lib["menu_order"], pv["setup"], tw,
+                                       pv["key_actions"], pv["key_gap"])
+        canvas = [bytearray(bytes.fromhex(lib["menu_colour"][1:]) * mw) for _ in range(mh)]
+        for name, px, py in placed:
+            w, h, rows = scaled[name]
+            for r in range(h):
+                canvas[py + r][px * 3:(px + w) * 3] = rows[r]
+        labels.append((4, y + mh // 2 + 5, "menu", 13))
+        pictures.append((label_w, y, mw, mh, [bytes(r) for r in canvas]))
+        x = label_w + mw + 40
+        row_h = mh
+        for name in preview_names(lib):
+            w, h, rows = stored(f"{design}_{name}")
+            labels.append((x, y + 10, name, 11))
+            pictures.append((x, y + 14, w, h, rgb_top_first(rows)))
+            x += max(w, 60) + 16
+            row_h = max(row_h, 14 + h)
+        y += row_h + pad
+    return width, y, pictures, labels
+
+
+def cmd_sheet(args):
+    """Contact sheet (see sheet_layout), drawn without colour reduction so
+    that every pixel is the pixel the program shows."""
+    lib = load_library(args.src)
+    width, height, pictures, labels = sheet_layout(lib, args.bmp_dir, args.scaler,
+                                                   args.design or lib["designs"])
+    body = []
+    for x, y, w, h, rows in pictures:
+        data = base64.b64encode(png_bytes(w, h, rows)).decode()
         body.append(f'<image x="{x}" y="{y}" width="{w}" height="{h}" '
                     f'image-rendering="optimizeSpeed" href="data:image/png;base64,{data}"/>')
-
-    def text(x, y, s, size_px=16, weight="bold", anchor="start"):
+    for x, y, text, size_px in labels:
+        weight = "bold" if size_px >= 20 else "normal"
         body.append(f'<text x="{x}" y="{y}" font-family="DejaVu Sans, sans-serif" '
-                    f'font-size="{size_px}" font-weight="{weight}" text-anchor="{anchor}" '
-                    f'fill="#202020">{s}</text>')
-
-    def rgb_top(rows_bottom_first):
-        out = []
-        for r in reversed(rows_bottom_first):
-            t = bytearray(r)
-            t[0::3], t[2::3] = r[2::3], r[0::3]
-            out.append(t)
-        return out
-
-    for design in args.design or lib["designs"]:
-        y += 8
-        text(4, y + 20, design, 22)
-        y += 30
-        stored = {}
-        for si, state in enumerate(lib["states"]):
-            text(label_w // 2, y + size // 2 + 6, state, 18, anchor="middle")
-            for pi, pic in enumerate(pics):
-                w, h, rows = read_bmp(os.path.join(args.bmp_dir, f"{design}_{pic}{state}.bmp"))
-                stored[pic, state] = (w, h, rows)
-                image(label_w + pi * size, y, w, h, rgb_top(rows))
-            y += size
-        y += pad
-        # The menu in a row at steps 7, 4 and 1, left click selected and the
-        # pointer resting on the drag button, scaled as the program does:
-        # step 7 on a row of its own, steps 4 and 1 side by side below.
-        x = label_w
-        row_h = 0
-        for step in (7, 4, 1):
-            tw = int(size / zoom_divisor(step))
-            placed, (mw, mh) = layout_menu("row", menu_names, pv["setup"], tw,
-                                           pv["key_actions"], pv["key_gap"])
-            canvas = [bytearray(b"\xC6\xC6\xC5" * mw) for _ in range(mh)]
-            for name, px, py in placed:
-                state = "D" if name == pv["pressed"] else ("F" if name == "Drag" else "U")
-                w, h, rows = stored[name, state]
-                scaled = rgb_top(resample_bilinear(rows, w, h, tw, tw))
-                for r in range(tw):
-                    canvas[py + r][px * 3:(px + tw) * 3] = scaled[r]
-            if x > label_w:
-                x += 24
-                text(x, y + mh // 2 + 6, str(step), 18)
-                x += 18
-            else:
-                text(label_w // 2, y + mh // 2 + 6, str(step), 18, anchor="middle")
-            image(x, y, mw, mh, canvas)
-            x += mw
-            row_h = max(row_h, mh)
-            if step == 7:
-                y += row_h + pad
-                x = label_w
-                row_h = 0
-        y += row_h + pad
-        # The previews, unscaled.
-        x = label_w
-        row_h = 0
-        for name in preview_names(lib):
-            w, h, rows = read_bmp(os.path.join(args.bmp_dir, f"{design}_{name}.bmp"))
-            text(x, y + 12, name, 11, "normal")
-            image(x, y + 16, w, h, rgb_top(rows))
-            x += max(w, 60) + 16
-            row_h = max(row_h, 16 + h)
-        y += row_h + pad
-    svg = (f'<svg xmlns="{SVG_NS}" width="{width}" height="{y}" viewBox="0 0 {width} {y}">'
-           f'<rect width="{width}" height="{y}" fill="#F4F4F2"/>' + "".join(body) + "</svg>\n")
+                    f'font-size="{size_px}" font-weight="{weight}" fill="#202020">{text}</text>')
+    svg = (f'<svg xmlns="{SVG_NS}" width="{width}" height="{height}" '
+           f'viewBox="0 0 {width} {height}">'
+           f'<rect width="{width}" height="{height}" fill="#F4F4F2"/>' + "".join(body) + "</svg>\n")
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         src = os.path.join(tmp, "sheet.svg")
@@ -468,10 +469,8 @@ def cmd_sheet(args):
         with open(src, "w", encoding="utf-8") as f:
             f.write(svg)
         subprocess.run([RSVG, "-o", png, src], check=True)
-        # 256 dithered colours keep the sheet small enough for the repository.
-        subprocess.run([IM_CONVERT, png, "-strip", "-alpha", "off", "-dither", "FloydSteinberg",
-                        "-colors", "256", "-define", "png:compression-level=9",
-                        "PNG8:" + args.out], check=True)
+        subprocess.run([IM_CONVERT, png, "-strip", "-alpha", "off",
+                        "-define", "png:compression-level=9", "PNG24:" + args.out], check=True)
 
 
 def main():
@@ -493,6 +492,9 @@ def main():
         if name in ("rc", "sheet"):
             p.add_argument("--bmp-dir", required=True)
             p.add_argument("--out", required=True)
+        if name == "sheet":
+            p.add_argument("--scaler", required=True,
+                           help="the host tool design_scale (the program's own scaling)")
     args = ap.parse_args()
     try:
         {"list": cmd_list, "render": cmd_render, "rc": cmd_rc, "sheet": cmd_sheet}[args.cmd](args)

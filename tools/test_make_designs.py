@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Unit tests of tools/make_designs.py: the menu layout the previews use,
-the template parameters, the BMP writer and the scaling the contact sheet
-shows. Run: python3 tools/test_make_designs.py"""
+the template parameters, the BMP writer, the scaling through the program's
+own code and the contact sheet. Run: python3 tools/test_make_designs.py
+
+The scaling and sheet tests need the host tool design_scale
+($LUMIDOR_DESIGN_SCALE, or build/host/design_scale) and are skipped
+without it; the sheet test also needs rsvg-convert and ImageMagick."""
 
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -92,37 +97,86 @@ class BmpTest(unittest.TestCase):
                     self.assertEqual(bytes(back[r]), bytes(bgr))
 
 
-class ResampleTest(unittest.TestCase):
-    def image(self, w, h):
-        return [bytearray((x * 3 + y * 11 + c * 5) % 256 for x in range(w) for c in range(3))
-                for y in range(h)]
+def find_scaler():
+    """The host tool design_scale: $LUMIDOR_DESIGN_SCALE, or the one of
+    the host build tree."""
+    path = os.environ.get("LUMIDOR_DESIGN_SCALE") or os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "build", "host", "design_scale")
+    return path if os.access(path, os.X_OK) else None
 
-    def test_target_sizes(self):
-        want = {1: 30, 2: 34, 3: 40, 4: 48, 5: 60, 6: 80, 7: 120, 0: 120, 11: 120, -3: 120}
-        for step, size in want.items():
-            with self.subTest(step=step):
-                self.assertEqual(int(120 / md.zoom_divisor(step)), size)
 
-    def test_same_size_copies(self):
-        src = self.image(120, 120)
-        self.assertEqual(md.resample_bilinear(src, 120, 120, 120, 120), src)
+SCALER = find_scaler()
+NEEDS_SCALER = unittest.skipUnless(SCALER, "build/host/design_scale is not built")
 
-    def test_corners_take_the_source_corners(self):
-        src = self.image(120, 120)
-        for t in (30, 34, 48, 80):
-            with self.subTest(t=t):
-                out = md.resample_bilinear(src, 120, 120, t, t)
-                self.assertEqual(out[0][:3], src[0][:3])
-                self.assertEqual(out[-1][-3:], src[-1][-3:])
-                self.assertEqual(out[0][-3:], src[0][-3:])
-                self.assertEqual(out[-1][:3], src[-1][:3])
 
+def pattern(w, h, seed):
+    """Rows bottom first of B, G, R triples: a picture that changes from
+    pixel to pixel, so that any shift or blend shows."""
+    return [bytearray((x * 7 + y * 13 + c * 71 + seed * 29) % 256
+                      for x in range(w) for c in range(3)) for y in range(h)]
+
+
+@NEEDS_SCALER
+class ScaleWithTest(unittest.TestCase):
     def test_two_by_two_to_three_by_three(self):
-        # One channel value per pixel, the same in B, G and R.
+        # One value per pixel, the same in B, G and R; the program blends
+        # the corners of a 2 x 2 picture into a 3 x 3 one like this.
         src = [bytearray([0] * 3 + [160] * 3), bytearray([64] * 3 + [255] * 3)]
-        out = md.resample_bilinear(src, 2, 2, 3, 3)
-        got = [[row[x * 3] for x in range(3)] for row in out]
-        self.assertEqual(got, [[0, 80, 160], [32, 120, 207], [64, 159, 255]])
+        (w, h, rows), = md.scale_with(SCALER, [(2, 2, src)], 7)
+        self.assertEqual((w, h), (2, 2))
+        # Step 7 keeps the size; rows come back top first as R, G, B.
+        self.assertEqual(rows, [bytes([64] * 3 + [255] * 3), bytes([0] * 3 + [160] * 3)])
+
+    def test_rows_with_fill_bytes_and_the_size_of_step_1(self):
+        odd = pattern(5, 3, 1)
+        big = pattern(120, 120, 2)
+        # Step 7 copies: a 5-pixel row has 1 fill byte in the DIB.
+        self.assertEqual(md.scale_with(SCALER, [(5, 3, odd), (120, 120, big)], 7),
+                         [(5, 3, md.rgb_top_first(odd)), (120, 120, md.rgb_top_first(big))])
+        (w, h, rows), = md.scale_with(SCALER, [(120, 120, big)], 1)
+        self.assertEqual((w, h, len(rows), {len(r) for r in rows}), (30, 30, 30, {90}))
+        # The corners take the source corners.
+        top_first = md.rgb_top_first(big)
+        self.assertEqual(rows[0][:3], top_first[0][:3])
+        self.assertEqual(rows[-1][-3:], top_first[-1][-3:])
+
+
+@NEEDS_SCALER
+class SheetTest(unittest.TestCase):
+    """The contact sheet shows every picture pixel for pixel: the stored
+    ones and the ones scaled by the program's own code, with no colour
+    reduction or dithering."""
+
+    def test_every_picture_is_in_the_sheet_unchanged(self):
+        src = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources",
+                           "designs")
+        lib = md.load_library(src)
+        design = lib["designs"][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            for seed, name in enumerate(md.resource_names(lib, design)):
+                # Pictures 120 x 120, previews of a width with row fill.
+                w, h = (21, 9) if "_PREV" in name else (120, 120)
+                md.write_bmp(os.path.join(tmp, name + ".bmp"), w, h,
+                             md.rgb_top_first(pattern(w, h, seed)))
+            out = os.path.join(tmp, "sheet.png")
+            run = subprocess.run([sys.executable, md.__file__, "sheet", "--src", src,
+                                  "--bmp-dir", tmp, "--scaler", SCALER, "--design", design,
+                                  "--out", out], stderr=subprocess.PIPE)
+            self.assertEqual(run.returncode, 0, run.stderr.decode())
+            with open(out, "rb") as f:
+                png = f.read()
+            # IHDR: 8 bits per channel, colour type 2 (RGB), no palette.
+            self.assertEqual(png[24:26], bytes([8, 2]))
+            width, height, placed, _ = md.sheet_layout(lib, tmp, SCALER, [design])
+            raw = subprocess.run([md.IM_CONVERT, out, "-depth", "8", "rgb:-"],
+                                 stdout=subprocess.PIPE, check=True).stdout
+        self.assertEqual(len(raw), width * height * 3)
+        # 33 pictures twice, the menu and four previews.
+        self.assertEqual(len(placed), 2 * 33 + 1 + 4)
+        for x, y, w, h, rows in placed:
+            for r in range(h):
+                at = ((y + r) * width + x) * 3
+                self.assertEqual(raw[at:at + w * 3], rows[r], f"picture at {x}, {y}, row {r}")
 
 
 if __name__ == "__main__":
