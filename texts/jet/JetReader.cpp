@@ -9,11 +9,18 @@ namespace jet {
 
 namespace detail {
 
+struct CatalogEntry {
+    std::u16string name;
+    uint32_t definitionPage = 0;
+};
+
 struct File {
     std::vector<uint8_t> bytes;  // pages 1.. decoded when the file is encoded
     std::string name;
     size_t pageCount = 0;
     bool hasPassword = false;
+    // The local tables of the catalog, once it has been read without error.
+    mutable std::optional<std::vector<CatalogEntry>> catalog;
 };
 
 }  // namespace detail
@@ -574,14 +581,12 @@ bool Database::HasPassword() const { return m_File->hasPassword; }
 
 namespace {
 
-struct CatalogEntry {
-    std::u16string name;
-    uint32_t definitionPage = 0;
-};
+using detail::CatalogEntry;
 
 Result<std::vector<CatalogEntry>> ReadCatalog(const std::shared_ptr<const File>& file)
 {
     const File& f = *file;
+    if (f.catalog) return *f.catalog;
     auto catalog = detail::TableLoader::Load(file, kCatalogPage, u"MSysObjects");
     if (!catalog) return catalog.error();
     std::vector<size_t> columns;
@@ -614,6 +619,7 @@ Result<std::vector<CatalogEntry>> ReadCatalog(const std::shared_ptr<const File>&
         if ((*type & 0x7F) != kObjectTypeTable) continue;
         tables.push_back({*name, static_cast<uint32_t>(*id) & 0x00FFFFFF});
     }
+    f.catalog = tables;
     return tables;
 }
 
