@@ -158,8 +158,7 @@ Result<std::span<const uint8_t>> RowAt(const File& f, uint32_t pointer)
 }
 
 // Pages a usage map marks, in page order. Like the database engine, the
-// reader takes a mark for a page past the end of the file as no mark: the
-// file may have been cut back after the map was written.
+// reader takes a mark for a page past the end of the file as no mark.
 Result<std::vector<uint32_t>> PagesOfMap(const File& f, uint32_t mapPointer, const std::u16string& table)
 {
     auto row = RowAt(f, mapPointer);
@@ -215,10 +214,10 @@ Error OverBudget(const File& f, const std::u16string& table)
 // A long value (Memo, OLE): a 12-byte header in the row, the data inline,
 // in one separate row or in a chain of rows. Each step along a chain is
 // paid from `budget`, with the bytes it takes.
-Result<std::vector<uint8_t>> ReadLongValue(const File& f, std::span<const uint8_t> field, const Column& c,
-                                           const std::u16string& table, ReadBudget& budget)
+Result<std::vector<uint8_t>> ReadLongValue(const File& f, std::span<const uint8_t> field,
+                                           const std::u16string& column, const std::u16string& table,
+                                           ReadBudget& budget)
 {
-    const std::u16string& column = c.name;
     const std::string where = "the long value of column " + Quoted(column);
     if (field.size() < 12) return Damaged(f, where + " has a short header");
     const uint32_t word = Le32(field.data());
@@ -359,12 +358,12 @@ Result<Value> FieldOf(const File& f, std::span<const uint8_t> row, const RowLayo
     switch (c.type) {
     case ColumnType::Text: return Value{DecodeText(field)};
     case ColumnType::Memo: {
-        auto data = ReadLongValue(f, field, c, table, budget);
+        auto data = ReadLongValue(f, field, c.name, table, budget);
         if (!data) return data.error();
         return Value{DecodeText(data.value())};
     }
     case ColumnType::Ole: {
-        auto data = ReadLongValue(f, field, c, table, budget);
+        auto data = ReadLongValue(f, field, c.name, table, budget);
         if (!data) return data.error();
         return Value{std::move(data).value()};
     }
