@@ -100,9 +100,13 @@ SEED_OPTION=()
 [ -n "$LF_SEED_FILES" ] && SEED_OPTION=(-seed_inputs="$LF_SEED_FILES")
 START=$(date +%s)
 echo "== session $SESSION of fuzz_$TARGET on $COMMIT ($RUN_OPTION); log $LOG"
+# libFuzzer's time limit per input is wall-clock time. At the lowest
+# priority on a busy machine an input may wait for the processor longer
+# than the short runs' limit, so a campaign allows 300 s: a real hang still
+# ends there, and each timeout input is run again below to tell the two apart.
 # shellcheck disable=SC2046
 "$FOLDER/fuzz_$TARGET" "$FOLDER/corpus" "${LF_SEED_DIRS[@]}" "${SEED_OPTION[@]}" $(lf_options "$TARGET") \
-    "$RUN_OPTION" -print_final_stats=1 -artifact_prefix="$FINDINGS/" >"$LOG" 2>&1 </dev/null &
+    -timeout=300 "$RUN_OPTION" -print_final_stats=1 -artifact_prefix="$FINDINGS/" >"$LOG" 2>&1 </dev/null &
 CHILD=$!
 echo "$CHILD $LOG $START" >"$FOLDER/running"
 # Stopping the campaign stops the fuzzer the way Ctrl+C does: it prints its
@@ -119,6 +123,14 @@ END=$(date +%s)
 read -r EXECS COV FT <<<"$(lf_figures "$LOG")"
 FOUND=$(lf_count "$FINDINGS")
 [ "$FOUND" -eq 0 ] && rmdir "$FINDINGS"
+for input in "$FINDINGS"/timeout-*; do
+    [ -f "$input" ] || continue
+    t0=$(date +%s.%N)
+    "$FOLDER/fuzz_$TARGET" -timeout=600 "$input" >/dev/null 2>&1
+    rerun=$?
+    echo "timeout input $(basename "$input"): run again alone, exit $rerun after" \
+        "$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s" | tee -a "$FOLDER/session-$SESSION.rerun"
+done
 printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u -d "@$START" +%Y-%m-%dT%H:%M:%SZ)" "$COMMIT" "$EXECS" \
     "$((END - START))" "$COV" "$FT" "$(lf_count "$FOLDER/corpus")" "$FOUND" "$RC" >>"$RECORD"
 echo "session $SESSION: $EXECS executions in $((END - START)) s, cov $COV, ft $FT, findings $FOUND, exit $RC"
