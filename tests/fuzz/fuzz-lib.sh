@@ -113,3 +113,11 @@ lf_count() {
     [ -d "$1" ] || { echo 0; return; }
     find "$1" -maxdepth 1 -type f | wc -l
 }
+
+# lf_findings FOLDER: the inputs libFuzzer saved for a crash, a leak, a
+# timeout or running out of memory. Its slow-unit files are not findings:
+# they only say an input took long, which on a busy machine may be waiting.
+lf_findings() {
+    [ -d "$1" ] || { echo 0; return; }
+    find "$1" -maxdepth 1 -type f ! -name 'slow-unit-*' | wc -l
+}

@@ -41,7 +41,7 @@ SEED_OPTION=()
     -max_total_time="$SECONDS_TO_RUN" -print_final_stats=1 -artifact_prefix="$FINDINGS/" >"$LOG" 2>&1 </dev/null
 RC=$?
 read -r EXECS COV FT <<<"$(lf_figures "$LOG")"
-FOUND=$(lf_count "$FINDINGS")
+FOUND=$(lf_findings "$FINDINGS")
 echo "fuzz_$TARGET: $EXECS executions, cov $COV, ft $FT, corpus $(lf_count "$OUT/corpus") inputs," \
     "findings: $FOUND"
 if [ $RC -ne 0 ] || [ "$FOUND" -ne 0 ]; then
@@ -49,4 +49,4 @@ if [ $RC -ne 0 ] || [ "$FOUND" -ne 0 ]; then
     echo "FAILED: the fuzzer found a problem (exit $RC); log $LOG, inputs in $FINDINGS" >&2
     exit 1
 fi
-rmdir "$FINDINGS"
+rmdir "$FINDINGS" 2>/dev/null
