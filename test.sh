@@ -98,18 +98,24 @@ if [ $HOST_OK = 1 ]; then
 fi
 
 if [ $HOST_OK = 1 ]; then
-    # A short run of each fuzzer over its seeds; the scripts run longer when
-    # given more seconds.
+    # A short run of each fuzzer over its seeds (tests/fuzz/campaign.sh runs
+    # the long ones). Exit code 77 of the script: clang or libFuzzer missing.
     echo "== fuzzers (${LUMIDOR_FUZZ_SECONDS:-20} s each)"
-    for fuzz in "$ROOT"/tests/fuzz/run_*_fuzz.sh; do
-        [ -e "$fuzz" ] || continue
-        name=$(basename "$fuzz" .sh)
-        if bash "$fuzz" "${LUMIDOR_FUZZ_SECONDS:-20}" >"$LOGS/$name.log" 2>&1 </dev/null; then
-            add_counts "1 0 0" "fuzz: $name"
-        else
+    for target in $(bash "$ROOT/tests/fuzz/run_fuzz.sh" --targets); do
+        name=fuzz_$target
+        bash "$ROOT/tests/fuzz/run_fuzz.sh" "$target" "${LUMIDOR_FUZZ_SECONDS:-20}" \
+            >"$LOGS/$name.log" 2>&1 </dev/null
+        case $? in
+        0) add_counts "1 0 0" "fuzz: $name" ;;
+        77)
+            add_counts "0 0 1" "fuzz: $name"
+            grep -m1 '^skipped' "$LOGS/$name.log"
+            ;;
+        *)
             add_counts "0 1 0" "fuzz: $name"
             FAILED_NAMES+=("fuzz: $name (build/test-logs/$name.log)")
-        fi
+            ;;
+        esac
     done
 fi
 

@@ -10,7 +10,7 @@ LUMIDOR_DEB_PACKAGES=(
     cmake ninja-build g++ libgtest-dev libbenchmark-dev googletest
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine xvfb xdotool imagemagick librsvg2-bin x11-utils
-    mdbtools clang libclang-rt-14-dev nsis python3
+    mdbtools clang nsis python3
 )
 
 lumidor_install_deps() {
@@ -19,7 +19,8 @@ lumidor_install_deps() {
         dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
     done
     if [ ${#missing[@]} -eq 0 ]; then
-        return 0
+        lumidor_install_clang_runtime
+        return
     fi
     echo "Installing missing packages: ${missing[*]}"
     local sudo=()
@@ -46,6 +47,29 @@ lumidor_install_deps() {
         return 1
     fi
     rm -f "$log"
+    lumidor_install_clang_runtime
+}
+
+# The sanitizer and libFuzzer runtime of the installed clang: the package
+# libclang-rt-N-dev of its major version N (older releases keep it in
+# libclang-common-N-dev, which clang itself brings).
+lumidor_install_clang_runtime() {
+    local major pkg sudo=()
+    command -v clang >/dev/null 2>&1 || return 0
+    major=$(clang -dumpversion | cut -d. -f1)
+    pkg=libclang-rt-$major-dev
+    dpkg -s "$pkg" >/dev/null 2>&1 && return 0
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo -n)
+    if [ -z "$(apt-cache policy "$pkg" 2>/dev/null | grep 'Candidate: [0-9]')" ]; then
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update >/dev/null 2>&1 </dev/null
+    fi
+    if [ -z "$(apt-cache policy "$pkg" 2>/dev/null | grep 'Candidate: [0-9]')" ]; then
+        return 0
+    fi
+    echo "Installing the runtime of clang $major: $pkg"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$pkg" \
+        >/dev/null 2>&1 </dev/null || echo "warning: $pkg could not be installed; the fuzzers will be skipped" >&2
+    return 0
 }
 
 # Configures and builds the host tree (build/host) and the Windows tree

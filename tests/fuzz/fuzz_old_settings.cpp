@@ -1,6 +1,6 @@
 // libFuzzer target: the import of SETTINGS.DAT of earlier versions on
-// arbitrary bytes. Built with clang, ASan and UBSan by
-// run_old_settings_fuzz.sh.
+// arbitrary bytes. Built by tests/fuzz/CMakeLists.txt (clang, ASan, UBSan),
+// run by tests/fuzz/fuzz.sh.
 //
 // Each input is imported twice: as the file itself, and shaped into a file
 // of an accepted size (the first byte picks the version, the rest is

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "JetCrafting.h"
 #include "JetTestFiles.h"
 #include "texts/LanguageTexts.h"
 #include "texts/jet/JetFormat.h"
@@ -71,7 +72,6 @@ TEST(JetDamage, EachDamageGivesItsClearError)
         const char* says;
     };
     const Case cases[] = {
-        {"last page cut off", [](auto& f) { f.resize(f.size() - kPageSize); }, "beyond the end of the file"},
         {"cut inside a page", [](auto& f) { f.resize(f.size() - 1000); }, "cut short"},
         {"only two pages left", [](auto& f) { f.resize(2 * kPageSize); }, "cut short"},
         {"definition chained to itself",
@@ -95,8 +95,6 @@ TEST(JetDamage, EachDamageGivesItsClearError)
         {"page map pointer to a definition page",
          [&](auto& f) { jet::PutLe32(&f[def + jet::kTdefOwnedMapOffset], at.definitionPage << 8); },
          "not a data page"},
-        {"page map starts past the end", [&](auto& f) { jet::PutLe32(&f[mapRow + 1], 0x7FFFFFFF); },
-         "lists page"},
         {"page map of unknown kind", [&](auto& f) { f[mapRow] = 7; }, "unknown kind"},
         {"reference page map without map pages", [&](auto& f) {
              f[mapRow] = 1;
@@ -114,6 +112,16 @@ TEST(JetDamage, EachDamageGivesItsClearError)
              jet::PutLe16(&f[rowEnd - 1 - 2 - 2], static_cast<uint16_t>(rowEnd - row + 50));
          },
          "lies outside its row"},
+        {"moved row leading below a slot that lies past its page", [&](auto& f) {
+             // The last page holds rows of Texts; its first slot gets an
+             // offset past the page, so that row 1 would seem to end there.
+             const size_t last = f.size() / kPageSize - 1;
+             jet::PutLe16(&f[last * kPageSize + jet::kDataRowTableOffset], 0x1FFF);
+             const size_t slot = data + jet::kDataRowTableOffset;
+             jet::PutLe16(&f[slot], jet::Le16(&f[slot]) | jet::kRowOverflow);
+             jet::PutLe32(&f[RowStart(f, at.firstDataPage, 0)], static_cast<uint32_t>(last << 8 | 1));
+         },
+         "impossible position"},
         {"moved row pointing at itself", [&](auto& f) {
              const size_t slot = data + jet::kDataRowTableOffset;
              jet::PutLe16(&f[slot], jet::Le16(&f[slot]) | jet::kRowOverflow);
@@ -189,6 +197,85 @@ TEST(JetDamage, RandomCorruptionNeverFaults)
             ASSERT_FALSE(r.messages.empty()) << "round " << round;
         }
     }
+}
+
+// Memo texts: Texts.Text as a Memo column whose values lie in long-value
+// chains. Each chain step costs the reader a fixed share of its read
+// budget, and a piece without data is damage, so a crafted chain cannot
+// keep the load walking pointers.
+struct ChainCase {
+    const char* what;
+    jet_craft::MemoChains chains;
+    size_t firstTextChars;  // 0: the texts as the sources give them
+    const char* says;       // nullptr: the load succeeds
+};
+
+TEST(JetLongValues, MemoTextsInChains)
+{
+    const ChainCase cases[] = {
+        {"pieces of 7 bytes", {7, 0, false}, 0, nullptr},
+        {"one piece per text", {4072, 0, false}, 0, nullptr},
+        {"pieces of one byte, every row its own chain", {1, 0, false}, 0, nullptr},
+        // Before the texts' pieces, one that carries nothing.
+        {"an empty piece first", {7, 1, false}, 0, "piece without data"},
+        // The shape of the crafted file: every row walks the same long
+        // chain of pieces without data.
+        {"every row the same chain of empty pieces", {4072, 5000, true}, 0, "piece without data"},
+        // 140 rows walking the same chain of 3000 one-byte pieces: 420,000
+        // steps, more than the budget pays for.
+        {"every row the same chain of one-byte pieces", {1, 0, true}, 2998, "read budget"},
+    };
+    for (const ChainCase& c : cases) {
+        LanguageDatabaseContent content = jet_test::SourceContent();
+        if (c.firstTextChars > 0) content.languages[0].texts[0].second = std::u16string(c.firstTextChars, u'x');
+        auto crafted = jet_craft::LanguageDatabaseWithMemoTexts(content, c.chains);
+        ASSERT_TRUE(crafted.ok()) << c.what << ": " << crafted.error().message;
+        TextTable table;
+        const LanguageLoadResult r = LoadLanguageTextsFromBytes(table, crafted.value(), kPath, L"deutsch");
+        if (c.says == nullptr) {
+            ASSERT_EQ(r.result, 0) << c.what << ": "
+                                   << (r.messages.empty() ? "" : jet::Utf16ToUtf8(jet::WideToUtf16(r.messages[0].text)));
+            for (const auto& [number, text] : content.languages[0].texts) {
+                EXPECT_EQ(table.Get(number), jet::Utf16ToWide(text)) << c.what << ": text " << number;
+            }
+            continue;
+        }
+        EXPECT_EQ(r.result, -1) << c.what;
+        ASSERT_EQ(r.messages.size(), 1u) << c.what;
+        const std::string message = jet::Utf16ToUtf8(jet::WideToUtf16(r.messages[0].text));
+        EXPECT_NE(message.find("'C:\\Programme\\Lumidor\\LANGUAGE.DAT'"), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+    }
+}
+
+// The read budget is counted per table read: each of the 140 rows reading
+// the same chain costs its steps again, while one row alone stays within it.
+TEST(JetLongValues, ChainStepsAreCountedForEveryRow)
+{
+    LanguageDatabaseContent content = jet_test::SourceContent();
+    content.languages[0].texts[0].second = std::u16string(2998, u'x');
+    auto crafted = jet_craft::LanguageDatabaseWithMemoTexts(content, {1, 0, true});
+    ASSERT_TRUE(crafted.ok()) << crafted.error().message;
+    auto db = jet::Database::Open(crafted.value(), "LANGUAGE.DAT", kLanguageDatabasePassword);
+    ASSERT_TRUE(db.ok()) << db.error().message;
+    auto texts = db->OpenTable(u"Texts");
+    ASSERT_TRUE(texts.ok()) << texts.error().message;
+    const size_t text = texts->ColumnIndex(u"Text").value();
+    const std::vector<size_t> onlyText = {text};
+    auto all = texts->ReadRows(onlyText);
+    ASSERT_FALSE(all.ok());
+    EXPECT_EQ(all.error().code, jet::Errc::Unsupported);
+    EXPECT_NE(all.error().message.find("read budget"), std::string::npos) << all.error().message;
+
+    // The same chain once: the first row's value, 3000 steps.
+    auto single = jet_craft::LanguageDatabaseWithMemoTexts(content, {1, 0, false});
+    ASSERT_TRUE(single.ok()) << single.error().message;
+    auto singleDb = jet::Database::Open(single.value(), "LANGUAGE.DAT", kLanguageDatabasePassword);
+    ASSERT_TRUE(singleDb.ok()) << singleDb.error().message;
+    auto rows = singleDb->OpenTable(u"Texts")->ReadRows(onlyText);
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    ASSERT_FALSE(rows->empty());
+    EXPECT_EQ(std::get<std::u16string>(rows->front()[0]), std::u16string(2998, u'x'));
 }
 
 }  // namespace

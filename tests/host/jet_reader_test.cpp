@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "JetTestFiles.h"
+#include "texts/LanguageDatabase.h"
+#include "texts/LanguageTexts.h"
 #include "texts/jet/JetReader.h"
+#include "texts/jet/JetWriter.h"
 
 namespace {
 
@@ -289,6 +292,133 @@ TEST(JetRows, DeletedRowIsSkipped)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(Text(rows[0][0]) + Text(rows[0][1]), "zy");
     EXPECT_EQ(Text(rows[1][0]) + Text(rows[1][1]), "vu");
+}
+
+// What a real file may hold and the database engine reads past: a deleted
+// slot's offset that points nowhere, usage-map bits for pages beyond the
+// end of the file, and reference usage maps with their bitmap pages.
+namespace tolerance {
+
+struct Built {
+    std::vector<uint8_t> file;
+    uint32_t definitionPage = 0;
+    std::vector<Row> rows;  // Texts, all columns, as written
+};
+
+std::vector<Row> AllTexts(const std::vector<uint8_t>& file)
+{
+    auto db = Database::Open(file, "LANGUAGE.DAT", u"8642!");
+    EXPECT_TRUE(db.ok()) << (db.ok() ? "" : db.error().message);
+    if (!db.ok()) return {};
+    auto texts = db->OpenTable(u"Texts");
+    EXPECT_TRUE(texts.ok()) << (texts.ok() ? "" : texts.error().message);
+    if (!texts.ok()) return {};
+    auto rows = texts->ReadAllRows();
+    EXPECT_TRUE(rows.ok()) << (rows.ok() ? "" : rows.error().message);
+    return rows.ok() ? rows.value() : std::vector<Row>{};
+}
+
+Built Build(bool referenceOwnedMaps)
+{
+    jet::WriteOptions options;
+    options.password = u"8642!";
+    options.referenceOwnedMaps = referenceOwnedMaps;
+    auto file = jet::WriteDatabase(LanguageTables(jet_test::SourceContent()), options);
+    EXPECT_TRUE(file.ok()) << (file.ok() ? "" : file.error().message);
+    Built b;
+    if (!file.ok()) return b;
+    b.file = std::move(file).value();
+    const Database db = OpenOrFail(b.file, "LANGUAGE.DAT", u"8642!");
+    b.definitionPage = db.OpenTable(u"Texts")->DefinitionPage();
+    b.rows = AllTexts(b.file);
+    return b;
+}
+
+// Byte position of the owned-pages map row of the table on `definitionPage`.
+size_t OwnedMapRow(const std::vector<uint8_t>& file, uint32_t definitionPage)
+{
+    const uint32_t pointer = jet::Le32(&file[definitionPage * jet::kPageSize + jet::kTdefOwnedMapOffset]);
+    const size_t page = (pointer >> 8) * jet::kPageSize;
+    return page + (jet::Le16(&file[page + jet::kDataRowTableOffset + 2 * (pointer & 0xFF)]) & jet::kRowOffsetMask);
+}
+
+}  // namespace tolerance
+
+TEST(JetRows, DeletedSlotIsSkippedWhateverItsOffset)
+{
+    const tolerance::Built good = tolerance::Build(false);
+    ASSERT_GT(good.rows.size(), 100u);
+    // The last page holds the last rows of Texts, with room for a slot more.
+    const size_t page = good.file.size() - jet::kPageSize;
+    ASSERT_EQ(jet::Le32(&good.file[page + jet::kDataOwnerOffset]), good.definitionPage);
+    const unsigned count = jet::Le16(&good.file[page + jet::kDataRowCountOffset]);
+    ASSERT_GT(count, 2u);
+    ASSERT_GE(jet::Le16(&good.file[page + jet::kDataFreeSpaceOffset]), 2u);
+    for (const uint16_t offset : {0x0000, 0x0005, 0x1FFF}) {
+        for (const unsigned position : {0u, 1u, count}) {
+            // A deleted slot that takes no room, inserted before slot
+            // `position`: the slots after it move up by one.
+            std::vector<uint8_t> file = good.file;
+            uint8_t* table = &file[page + jet::kDataRowTableOffset];
+            std::copy_backward(table + 2 * position, table + 2 * count, table + 2 * count + 2);
+            jet::PutLe16(table + 2 * position, static_cast<uint16_t>(jet::kRowDeleted | jet::kRowOverflow | offset));
+            jet::PutLe16(&file[page + jet::kDataRowCountOffset], static_cast<uint16_t>(count + 1));
+            EXPECT_TRUE(tolerance::AllTexts(file) == good.rows) << "offset " << offset << " before slot " << position;
+        }
+    }
+}
+
+TEST(JetRows, UsageMapBitsForPagesPastTheEndAreIgnored)
+{
+    const tolerance::Built good = tolerance::Build(false);
+    const size_t map = tolerance::OwnedMapRow(good.file, good.definitionPage);
+    ASSERT_EQ(good.file[map], 0) << "an inline map";
+    const size_t pageCount = good.file.size() / jet::kPageSize;
+
+    // Every page from the end of the file to the end of the map listed.
+    std::vector<uint8_t> file = good.file;
+    for (size_t p = pageCount; p < 512; ++p) file[map + 5 + p / 8] |= static_cast<uint8_t>(1u << (p % 8));
+    EXPECT_TRUE(tolerance::AllTexts(file) == good.rows);
+
+    // The last page cut off: the map still lists it, the rows on it are
+    // gone, those before it are read.
+    file = good.file;
+    const size_t lastRows = jet::Le16(&file[file.size() - jet::kPageSize + jet::kDataRowCountOffset]);
+    file.resize(file.size() - jet::kPageSize);
+    const std::vector<Row> before(good.rows.begin(), good.rows.end() - static_cast<ptrdiff_t>(lastRows));
+    EXPECT_TRUE(tolerance::AllTexts(file) == before);
+
+    // A map whose pages all lie past the end: a table without rows.
+    file = good.file;
+    jet::PutLe32(&file[map + 1], 0x7FFFFF00);
+    const Database db = OpenOrFail(file, "LANGUAGE.DAT", u"8642!");
+    auto rows = db.OpenTable(u"Texts")->ReadAllRows();
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    EXPECT_TRUE(rows->empty());
+}
+
+TEST(JetRows, ReferenceUsageMaps)
+{
+    const tolerance::Built inlineMaps = tolerance::Build(false);
+    const tolerance::Built good = tolerance::Build(true);
+    const size_t map = tolerance::OwnedMapRow(good.file, good.definitionPage);
+    ASSERT_EQ(good.file[map], 1) << "a reference map";
+    const uint32_t bitmapPage = jet::Le32(&good.file[map + 1]);
+    ASSERT_EQ(good.file[bitmapPage * jet::kPageSize], jet::kPageUsageBitmap);
+    EXPECT_TRUE(good.rows == inlineMaps.rows);
+    EXPECT_EQ(good.rows.size(), LanguageTables(jet_test::SourceContent())[2].rows.size());
+    TextTable table;
+    EXPECT_EQ(LoadLanguageTextsFromBytes(table, good.file, L"LANGUAGE.DAT", L"english").result, 0);
+    EXPECT_EQ(table.Get(1), L"Yes");
+
+    // Bits past the end of the file in the bitmap page, and a second
+    // bitmap page for pages 32736 on that is no bitmap page at all: the
+    // file has no such pages, so neither is looked at.
+    std::vector<uint8_t> file = good.file;
+    const size_t pageCount = file.size() / jet::kPageSize;
+    for (size_t i = 4 + pageCount / 8 + 1; i < jet::kPageSize; ++i) file[bitmapPage * jet::kPageSize + i] = 0xFF;
+    jet::PutLe32(&file[map + 5], 3);
+    EXPECT_TRUE(tolerance::AllTexts(file) == good.rows);
 }
 
 TEST(JetRows, CompressedAndPlainUnicodeText)

@@ -10,6 +10,10 @@
 //   without-2020.DAT   every language lacks text number 2020
 //   no-texts.DAT       one more language, "ohne Texte" (code 9), without a
 //                      single row in Texts
+//   empty-pieces.DAT   Texts.Text a Memo column, and the value of every row
+//                      the same chain of 100,000 pieces without data before
+//                      the text: a crafted file that made the load walk
+//                      14 million pointers
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/JetCrafting.h"
 #include "texts/LanguageDatabase.h"
 
 namespace {
 
-bool Write(const std::filesystem::path& file, const LanguageDatabaseContent& content) {
-    auto bytes = WriteLanguageDatabase(content);
+bool WriteBytes(const std::filesystem::path& file, const jet::Result<std::vector<uint8_t>>& bytes) {
     if (!bytes) {
         std::cerr << file.string() << ": " << bytes.error().message << "\n";
         return false;
@@ -34,6 +38,10 @@ bool Write(const std::filesystem::path& file, const LanguageDatabaseContent& con
         return false;
     }
     return true;
+}
+
+bool Write(const std::filesystem::path& file, const LanguageDatabaseContent& content) {
+    return WriteBytes(file, WriteLanguageDatabase(content));
 }
 
 }  // namespace
@@ -74,6 +82,8 @@ int main(int argc, char** argv) {
     noTexts.languages.push_back(LanguageSource{u"ohne Texte", 9, {}});
 
     const bool ok = Write(folder / "version-1.10.DAT", version) && Write(folder / "appname-case.DAT", appName) &&
-                    Write(folder / "without-2020.DAT", without2020) && Write(folder / "no-texts.DAT", noTexts);
+                    Write(folder / "without-2020.DAT", without2020) && Write(folder / "no-texts.DAT", noTexts) &&
+                    WriteBytes(folder / "empty-pieces.DAT",
+                               jet_craft::LanguageDatabaseWithMemoTexts(base, {4072, 100000, true}));
     return ok ? 0 : 1;
 }

@@ -931,7 +931,12 @@ INSTANTIATE_TEST_SUITE_P(
         DatabaseCase{"LanguageWithoutTexts", DatabaseFile::Test, L"no-texts.DAT", L"ohne Texte",
                      {Exactly(kNoWords)}},
         DatabaseCase{"Text2020Missing", DatabaseFile::Test, L"without-2020.DAT", L"deutsch",
-                     {Exactly(kIndex2020Missing)}}),
+                     {Exactly(kIndex2020Missing)}},
+        // Every text a memo whose chain starts with 100,000 pieces without
+        // data, shared by all rows: refused at the first such piece.
+        DatabaseCase{"MemoChainOfEmptyPieces", DatabaseFile::Test, L"empty-pieces.DAT", L"deutsch",
+                     {Exactly(L"'" + std::wstring(kProgramFolder) +
+                              L"LANGUAGE.DAT' is damaged: the long value of column 'Text' has a piece without data.")}}),
     [](const ::testing::TestParamInfo<DatabaseCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -9,11 +9,18 @@ namespace jet {
 
 namespace detail {
 
+struct CatalogEntry {
+    std::u16string name;
+    uint32_t definitionPage = 0;
+};
+
 struct File {
     std::vector<uint8_t> bytes;  // pages 1.. decoded when the file is encoded
     std::string name;
     size_t pageCount = 0;
     bool hasPassword = false;
+    // The local tables of the catalog, once it has been read without error.
+    mutable std::optional<std::vector<CatalogEntry>> catalog;
 };
 
 }  // namespace detail
@@ -26,9 +33,32 @@ using detail::File;
 constexpr uint64_t kPagesPerMapPage = (kPageSize - 4) * 8;
 // How many overflow pointers a row may follow before it counts as a loop.
 constexpr int kMaxOverflowHops = 8;
-// Most memory one ReadRows may fill with values. Damaged row tables can
-// make rows or long values repeat, and rows may claim many columns.
-constexpr size_t kMaxDecodedBytes = size_t{64} << 20;
+// The read budget of one ReadRows: the memory it may fill with values, and
+// the work of following long-value chains. Damaged row tables can make rows
+// or long values repeat, rows may claim many columns, and a chain may be
+// made of many small pieces that every row walks again.
+constexpr size_t kReadBudgetBytes = size_t{64} << 20;
+// What one step along a long-value chain costs of the budget besides the
+// bytes it takes: the lookup of the piece and the record that catches a
+// loop. A chain of full pieces (4072 bytes each) pays about 6 % more.
+constexpr size_t kChainStepCost = 256;
+
+class ReadBudget {
+public:
+    // False once more than the whole budget has been asked for.
+    bool Spend(size_t bytes)
+    {
+        if (bytes > m_Left) {
+            m_Left = 0;
+            return false;
+        }
+        m_Left -= bytes;
+        return true;
+    }
+
+private:
+    size_t m_Left = kReadBudgetBytes;
+};
 
 size_t DecodedSize(const Value& v)
 {
@@ -57,8 +87,25 @@ const uint8_t* PageAt(const File& f, uint32_t page)
     return f.bytes.data() + static_cast<size_t>(page) * kPageSize;
 }
 
+uint16_t SlotWord(const uint8_t* page, unsigned slot) { return Le16(page + kDataRowTableOffset + 2 * slot); }
+
+// The number of row slots of a data page, checked against the page.
+Result<unsigned> SlotCount(const File& f, uint32_t pageNumber, const uint8_t* page)
+{
+    const unsigned count = Le16(page + kDataRowCountOffset);
+    if (kDataRowTableOffset + 2 * static_cast<size_t>(count) > kPageSize) {
+        return Damaged(f, "data page " + std::to_string(pageNumber) + " claims " +
+                              std::to_string(count) + " rows, more than fit on a page");
+    }
+    return count;
+}
+
 // Byte range [start, end) of row slot `row` of a data page, checked
-// against the page and the row offset table. Deleted rows may be empty.
+// against the page and the row offset table. Rows lie one below the other
+// from the end of the page, so a row ends where the row of the slot before
+// it starts, the first row at the end of the page. A deleted slot's offset
+// may point anywhere; where it cannot be this row's end, the slot is passed
+// over. Deleted rows may be empty.
 struct RowExtent {
     uint16_t word = 0;
     size_t start = 0;
@@ -67,22 +114,26 @@ struct RowExtent {
 
 Result<RowExtent> ExtentOf(const File& f, uint32_t pageNumber, const uint8_t* page, unsigned row)
 {
-    const unsigned count = Le16(page + kDataRowCountOffset);
-    const size_t tableEnd = kDataRowTableOffset + 2 * static_cast<size_t>(count);
-    if (tableEnd > kPageSize) {
-        return Damaged(f, "data page " + std::to_string(pageNumber) + " claims " +
-                              std::to_string(count) + " rows, more than fit on a page");
-    }
-    if (row >= count) {
+    auto count = SlotCount(f, pageNumber, page);
+    if (!count) return count.error();
+    if (row >= count.value()) {
         return Damaged(f, "a pointer names row " + std::to_string(row) + " of data page " +
-                              std::to_string(pageNumber) + ", which has " + std::to_string(count) +
+                              std::to_string(pageNumber) + ", which has " + std::to_string(count.value()) +
                               " rows");
     }
+    const size_t tableEnd = kDataRowTableOffset + 2 * static_cast<size_t>(count.value());
     RowExtent e;
-    e.word = Le16(page + kDataRowTableOffset + 2 * row);
+    e.word = SlotWord(page, row);
     e.start = e.word & kRowOffsetMask;
-    e.end = row == 0 ? kPageSize : (Le16(page + kDataRowTableOffset + 2 * (row - 1)) & kRowOffsetMask);
-    if (e.start < tableEnd || e.start > e.end) {
+    e.end = kPageSize;
+    for (unsigned before = row; before-- > 0;) {
+        const uint16_t word = SlotWord(page, before);
+        const size_t start = word & kRowOffsetMask;
+        if ((word & kRowDeleted) != 0 && (start < e.start || start > kPageSize)) continue;
+        e.end = start;
+        break;
+    }
+    if (e.start < tableEnd || e.start > e.end || e.end > kPageSize) {
         return Damaged(f, "row " + std::to_string(row) + " of data page " + std::to_string(pageNumber) +
                               " has an impossible position");
     }
@@ -106,21 +157,16 @@ Result<std::span<const uint8_t>> RowAt(const File& f, uint32_t pointer)
     return std::span<const uint8_t>(page + extent->start, extent->end - extent->start);
 }
 
-// Pages a usage map marks, in page order.
+// Pages a usage map marks, in page order. Like the database engine, the
+// reader takes a mark for a page past the end of the file as no mark.
 Result<std::vector<uint32_t>> PagesOfMap(const File& f, uint32_t mapPointer, const std::u16string& table)
 {
     auto row = RowAt(f, mapPointer);
     if (!row) return row.error();
     const std::span<const uint8_t> map = row.value();
     std::vector<bool> marked(f.pageCount, false);
-    const auto mark = [&](uint64_t page) -> std::optional<Error> {
-        if (page >= f.pageCount) {
-            return Damaged(f, "the page map of table " + Quoted(table) + " lists page " +
-                                  std::to_string(page) + ", beyond the end of the file (" +
-                                  std::to_string(f.pageCount) + " pages)");
-        }
-        marked[static_cast<size_t>(page)] = true;
-        return std::nullopt;
+    const auto mark = [&](uint64_t page) {
+        if (page < f.pageCount) marked[static_cast<size_t>(page)] = true;
     };
     if (map.empty()) return Damaged(f, "the page map of table " + Quoted(table) + " is empty");
     if (map[0] == 0) {
@@ -128,12 +174,13 @@ Result<std::vector<uint32_t>> PagesOfMap(const File& f, uint32_t mapPointer, con
         const uint64_t first = Le32(map.data() + 1);
         for (size_t i = 5; i < map.size(); ++i) {
             for (unsigned bit = 0; bit < 8; ++bit) {
-                if ((map[i] >> bit & 1) == 0) continue;
-                if (auto error = mark(first + (i - 5) * 8 + bit)) return *error;
+                if ((map[i] >> bit & 1) != 0) mark(first + (i - 5) * 8 + bit);
             }
         }
     } else if (map[0] == 1) {
-        for (size_t k = 0; 1 + 4 * k + 4 <= map.size(); ++k) {
+        // Bitmap page k covers the pages from k * kPagesPerMapPage on; one
+        // for pages the file does not have is not looked at.
+        for (size_t k = 0; 1 + 4 * k + 4 <= map.size() && k * kPagesPerMapPage < f.pageCount; ++k) {
             const uint32_t bitmapPage = Le32(map.data() + 1 + 4 * k);
             if (bitmapPage == 0) continue;
             const uint8_t* page = PageAt(f, bitmapPage);
@@ -143,8 +190,7 @@ Result<std::vector<uint32_t>> PagesOfMap(const File& f, uint32_t mapPointer, con
             }
             for (size_t i = 4; i < kPageSize; ++i) {
                 for (unsigned bit = 0; bit < 8; ++bit) {
-                    if ((page[i] >> bit & 1) == 0) continue;
-                    if (auto error = mark(k * kPagesPerMapPage + (i - 4) * 8 + bit)) return *error;
+                    if ((page[i] >> bit & 1) != 0) mark(k * kPagesPerMapPage + (i - 4) * 8 + bit);
                 }
             }
         }
@@ -159,10 +205,18 @@ Result<std::vector<uint32_t>> PagesOfMap(const File& f, uint32_t mapPointer, con
     return pages;
 }
 
+Error OverBudget(const File& f, const std::u16string& table)
+{
+    return Error{Errc::Unsupported, "'" + f.name + "': reading table " + Quoted(table) +
+                                        " takes more than the read budget of 64 MiB this reader allows at once."};
+}
+
 // A long value (Memo, OLE): a 12-byte header in the row, the data inline,
-// in one separate row or in a chain of rows.
+// in one separate row or in a chain of rows. Each step along a chain is
+// paid from `budget`, with the bytes it takes.
 Result<std::vector<uint8_t>> ReadLongValue(const File& f, std::span<const uint8_t> field,
-                                           const std::u16string& column)
+                                           const std::u16string& column, const std::u16string& table,
+                                           ReadBudget& budget)
 {
     const std::string where = "the long value of column " + Quoted(column);
     if (field.size() < 12) return Damaged(f, where + " has a short header");
@@ -190,7 +244,11 @@ Result<std::vector<uint8_t>> ReadLongValue(const File& f, std::span<const uint8_
         auto row = RowAt(f, pointer);
         if (!row) return row.error();
         if (row->size() < 4) return Damaged(f, where + " has a short piece");
+        // Every piece carries data; one without would let a chain go on
+        // without bringing its value any nearer to its length.
+        if (row->size() == 4) return Damaged(f, where + " has a piece without data");
         const size_t take = std::min(row->size() - 4, length - data.size());
+        if (!budget.Spend(kChainStepCost + take)) return OverBudget(f, table);
         data.insert(data.end(), row->begin() + 4, row->begin() + 4 + static_cast<ptrdiff_t>(take));
         pointer = Le32(row->data());
     }
@@ -273,7 +331,7 @@ Result<RowLayout> LayoutOf(const File& f, std::span<const uint8_t> row, bool has
 }
 
 Result<Value> FieldOf(const File& f, std::span<const uint8_t> row, const RowLayout& l, const Column& c,
-                      const std::u16string& table)
+                      const std::u16string& table, ReadBudget& budget)
 {
     const bool present = c.number < l.columnCount && (row[l.maskStart + c.number / 8] >> (c.number % 8) & 1) != 0;
     if (c.type == ColumnType::Boolean) {
@@ -300,12 +358,12 @@ Result<Value> FieldOf(const File& f, std::span<const uint8_t> row, const RowLayo
     switch (c.type) {
     case ColumnType::Text: return Value{DecodeText(field)};
     case ColumnType::Memo: {
-        auto data = ReadLongValue(f, field, c.name);
+        auto data = ReadLongValue(f, field, c.name, table, budget);
         if (!data) return data.error();
         return Value{DecodeText(data.value())};
     }
     case ColumnType::Ole: {
-        auto data = ReadLongValue(f, field, c.name);
+        auto data = ReadLongValue(f, field, c.name, table, budget);
         if (!data) return data.error();
         return Value{std::move(data).value()};
     }
@@ -352,16 +410,18 @@ Result<std::vector<Row>> Table::ReadRows(std::span<const size_t> columns) const
     auto pages = PagesOfMap(f, m_OwnedPagesMap, m_Name);
     if (!pages) return pages.error();
     std::vector<Row> rows;
-    size_t decoded = 0;
+    ReadBudget budget;
     for (uint32_t pageNumber : pages.value()) {
         const uint8_t* page = PageAt(f, pageNumber);
         // Stale bits may name pages that now belong to something else.
         if (page[0] != kPageData || Le32(page + kDataOwnerOffset) != m_DefinitionPage) continue;
-        const unsigned count = Le16(page + kDataRowCountOffset);
-        for (unsigned slot = 0; slot < count; ++slot) {
+        auto count = SlotCount(f, pageNumber, page);
+        if (!count) return count.error();
+        for (unsigned slot = 0; slot < count.value(); ++slot) {
+            // A deleted slot is not read at all: its offset may be anything.
+            if (SlotWord(page, slot) & kRowDeleted) continue;
             auto extent = ExtentOf(f, pageNumber, page, slot);
             if (!extent) return extent.error();
-            if (extent->word & kRowDeleted) continue;
             std::span<const uint8_t> bytes(page + extent->start, extent->end - extent->start);
             bool moved = (extent->word & kRowOverflow) != 0;
             for (int hop = 0; moved; ++hop) {
@@ -382,16 +442,11 @@ Result<std::vector<Row>> Table::ReadRows(std::span<const size_t> columns) const
             if (!layout) return layout.error();
             Row row;
             row.reserve(columns.size());
-            decoded += sizeof(Row);
+            if (!budget.Spend(sizeof(Row))) return OverBudget(f, m_Name);
             for (size_t c : columns) {
-                auto value = FieldOf(f, bytes, layout.value(), m_Columns[c], m_Name);
+                auto value = FieldOf(f, bytes, layout.value(), m_Columns[c], m_Name, budget);
                 if (!value) return value.error();
-                decoded += DecodedSize(value.value());
-                if (decoded > kMaxDecodedBytes) {
-                    return Error{Errc::Unsupported,
-                                 "'" + f.name + "': table " + Quoted(m_Name) +
-                                     " holds more than the 64 MiB of values this reader reads at once."};
-                }
+                if (!budget.Spend(DecodedSize(value.value()))) return OverBudget(f, m_Name);
                 row.push_back(std::move(value).value());
             }
             rows.push_back(std::move(row));
@@ -525,14 +580,12 @@ bool Database::HasPassword() const { return m_File->hasPassword; }
 
 namespace {
 
-struct CatalogEntry {
-    std::u16string name;
-    uint32_t definitionPage = 0;
-};
+using detail::CatalogEntry;
 
 Result<std::vector<CatalogEntry>> ReadCatalog(const std::shared_ptr<const File>& file)
 {
     const File& f = *file;
+    if (f.catalog) return *f.catalog;
     auto catalog = detail::TableLoader::Load(file, kCatalogPage, u"MSysObjects");
     if (!catalog) return catalog.error();
     std::vector<size_t> columns;
@@ -565,6 +618,7 @@ Result<std::vector<CatalogEntry>> ReadCatalog(const std::shared_ptr<const File>&
         if ((*type & 0x7F) != kObjectTypeTable) continue;
         tables.push_back({*name, static_cast<uint32_t>(*id) & 0x00FFFFFF});
     }
+    f.catalog = tables;
     return tables;
 }
 

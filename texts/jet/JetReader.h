@@ -77,6 +77,8 @@ private:
     std::vector<Column> m_Columns;
 };
 
+// Copies share the file and the catalog read from it; a Database and its
+// copies and tables are meant for one thread at a time.
 class Database {
 public:
     // Opens a Jet 4 file. `name` (UTF-8; usually the file's path) appears

@@ -445,6 +445,25 @@ std::vector<uint8_t> MapRowBytes(const std::vector<uint32_t>& pages)
     return row;
 }
 
+// A reference usage map: kind 1, then the numbers of its bitmap pages (the
+// first covers pages 0..32735), unused ones 0; as long as an inline map.
+std::vector<uint8_t> ReferenceMapRowBytes(uint32_t bitmapPage)
+{
+    std::vector<uint8_t> row(5 + kMapBitmapBytes, 0);
+    row[0] = 0x01;
+    PutLe32(&row[1], bitmapPage);
+    return row;
+}
+
+std::vector<uint8_t> BitmapPage(const std::vector<uint32_t>& pages)
+{
+    std::vector<uint8_t> page(kPageSize, 0);
+    page[0] = kPageUsageBitmap;
+    page[1] = 0x01;
+    for (uint32_t p : pages) page[4 + p / 8] = static_cast<uint8_t>(page[4 + p / 8] | 1u << (p % 8));
+    return page;
+}
+
 // Index keys: a flag byte 0x7F (ascending, not null) before each column's
 // value, then the row pointer as three big-endian page bytes and the row.
 void AppendLongKey(std::vector<uint8_t>& key, int32_t v)
@@ -710,6 +729,7 @@ Result<std::vector<uint8_t>> WriteDatabase(std::span<const NewTable> tables, con
             }
             data.back().Add(std::move(row));
         }
+        const uint32_t bitmapPage = options.referenceOwnedMaps ? next++ : 0;
         if (next > kMaxPages + 1) return Invalid("the database would need more than 512 pages");
         std::vector<uint32_t> owned;
         for (const DataPage& d : data) owned.push_back(d.number);
@@ -720,7 +740,12 @@ Result<std::vector<uint8_t>> WriteDatabase(std::span<const NewTable> tables, con
         if (!definition) return definition.error();
         userPages.push_back({definitionPage, std::move(definition).value()});
         for (const DataPage& d : data) userPages.push_back({d.number, BuildDataPage(d)});
-        systemMaps.push_back(MapRowBytes(owned));
+        if (options.referenceOwnedMaps) {
+            userPages.push_back({bitmapPage, BitmapPage(owned)});
+            systemMaps.push_back(ReferenceMapRowBytes(bitmapPage));
+        } else {
+            systemMaps.push_back(MapRowBytes(owned));
+        }
         systemMaps.push_back(MapRowBytes(free));
 
         catalog.push_back({static_cast<int32_t>(definitionPage), kTablesContainerId, nt.name, 1, kCreatorSid, 0});

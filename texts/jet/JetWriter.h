@@ -44,6 +44,10 @@ struct WriteOptions {
     // Creation date, days since 1899-12-30; also masks the password.
     // The default keeps the output of the same input byte-identical.
     double creationDate = 45292.5;  // 2024-01-01 12:00
+    // The owned-pages map of each user table as a reference map: a map row
+    // naming a bitmap page of its own, as other Jet writers make it for new
+    // tables. Otherwise (and always for the free-space map) an inline map.
+    bool referenceOwnedMaps = false;
 };
 
 // The bytes of a Jet 4 file holding the given tables, rows in the given
