@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds Lumidor for the host and for Windows, runs the host unit tests with
-# ctest and the Windows test programs under Wine on a private Xvfb display,
-# and ends with one line "N passed, N failed[, N skipped]". Exits non-zero
-# when anything failed.
+# ctest, the design checks, and the Windows test programs under Wine on a
+# private Xvfb display, and ends with one line "N passed, N failed[, N
+# skipped]". A suite that runs no test counts as failed. Exits non-zero when
+# anything failed.
 #
 # Needs no display and no standard input; installs missing Debian packages
 # itself. Logs: build/test-logs/.
 set -u
+
+# GoogleTest reads GTEST_* from the environment (filters, repeats, shuffling,
+# output): a caller's settings must not change what this run tests.
+while read -r v; do unset "$v"; done < <(compgen -v GTEST_)
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ROOT" || exit 1
@@ -83,7 +88,7 @@ lumidor_build "$ROOT" win || { WIN_OK=0; fail_step "Windows build (build/win.log
 
 if [ $HOST_OK = 1 ]; then
     echo "== host unit tests (ctest)"
-    ctest --test-dir "$ROOT/build/host" -j2 --timeout 300 --output-on-failure \
+    ctest --test-dir "$ROOT/build/host" -j2 --timeout 300 --output-on-failure --no-tests=error \
         --output-junit "$LOGS/host-ctest.xml" >"$LOGS/host-ctest.log" 2>&1 </dev/null
     ctest_rc=$?
     names=$LOGS/host-failed.txt
@@ -119,6 +124,27 @@ if [ $HOST_OK = 1 ]; then
     done
 fi
 
+# add_check NAME LOG RC: one pass/fail line for a check program that is not
+# a GoogleTest suite (it prints its own "N passed, N failed").
+add_check() {
+    if [ "$3" -eq 0 ]; then
+        add_counts "1 0 0" "$1"
+    else
+        add_counts "0 1 0" "$1"
+        FAILED_NAMES+=("$1 (exit $3, build/test-logs/$2)")
+    fi
+}
+
+if [ $HOST_OK = 1 ] && [ $WIN_OK = 1 ]; then
+    # The built design library as the program loads it, its pictures
+    # measured at every zoom step through the menu's own scaling.
+    echo "== design check"
+    python3 "$ROOT/tools/check_designs.py" --rc "$ROOT/build/win/designs/LumidorRes.rc" \
+        --bmp-dir "$ROOT/build/win/designs" --dll "$ROOT/dist/LumidorRes.dll" \
+        --scaler "$ROOT/build/host/design_scale" >"$LOGS/check_designs.log" 2>&1 </dev/null
+    add_check "design: check_designs.py" check_designs.log $?
+fi
+
 run_wine_suite() {
     local exe=$1 name xml log rc names counts p f s
     name=$(basename "$exe" .exe)
@@ -151,9 +177,39 @@ run_wine_suite() {
         # Crashed or timed out before it could write its report.
         f=1
         echo "$name exited with $rc without a failure in its report" >>"$names"
+    elif [ $((p + f + s)) -eq 0 ]; then
+        # A program that ran no test proves nothing: no report, or an empty one.
+        f=1
+        echo "$name: its report holds no test case" >>"$names"
     fi
     add_counts "$p $f $s" "wine: $name"
     while read -r n; do FAILED_NAMES+=("$name: $n"); done <"$names"
+}
+
+# Loads LumidorRes.dll under Wine the way the program does and compares
+# every bitmap with the BMP file it was built from.
+run_design_dll_check() {
+    local name=check_designs_dll rc
+    CURRENT_PREFIX=$WORK/prefix-$name
+    lw_prefix_copy "$TEMPLATE" "$CURRENT_PREFIX"
+    if ! lw_warm_up "$CURRENT_PREFIX" "$KEEPER"; then
+        lw_teardown "$CURRENT_PREFIX"
+        CURRENT_PREFIX=
+        fail_step "$name: Wine warm-up"
+        return
+    fi
+    lw_wine "$CURRENT_PREFIX" timeout -k 10 300 wine "$ROOT/build/win/designs/$name.exe" \
+        "$(lw_winpath "$ROOT/dist/LumidorRes.dll")" "$(lw_winpath "$ROOT/build/win/designs")" \
+        >"$LOGS/$name.log" 2>&1 </dev/null
+    rc=$?
+    lw_teardown "$CURRENT_PREFIX"
+    CURRENT_PREFIX=
+    # It ends with "check_designs_dll: N passed, N failed": a run that checked
+    # nothing fails.
+    if [ $rc -eq 0 ] && ! grep -Eq '^check_designs_dll: [1-9][0-9]* passed, 0 failed' "$LOGS/$name.log"; then
+        rc=1
+    fi
+    add_check "wine: $name" "$name.log" $rc
 }
 
 if [ $WIN_OK = 1 ]; then
@@ -176,6 +232,7 @@ if [ $WIN_OK = 1 ]; then
             for exe in "${suites[@]}"; do
                 run_wine_suite "$exe"
             done
+            run_design_dll_check
         fi
     fi
 fi
