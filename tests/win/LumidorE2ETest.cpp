@@ -279,8 +279,9 @@ TEST_P(LumidorAction, ExternClickPerformsTheCurrentActionAtOnce) {
     ASSERT_TRUE(m_lumidor.SetClickAction(c.code));
     const UINT externClick = RegisterWindowMessageW(protocol::kExternClickMessage);
     LRESULT answer = 0;
-    double sent = NowMs();
+    const DWORD sent = GetTickCount();
     ASSERT_TRUE(m_lumidor.Send(externClick, 0, 0, &answer));
+    const DWORD answered = GetTickCount();
     EXPECT_EQ(answer, 1);
     ASSERT_TRUE(WaitForEvents(c.messages.size(), 2000)) << Describe(Events());
     PumpFor(kQuietMs);
@@ -288,9 +289,12 @@ TEST_P(LumidorAction, ExternClickPerformsTheCurrentActionAtOnce) {
     EXPECT_EQ(Messages(Events()), c.messages) << Describe(Events());
     for (const ButtonEvent& e : Events())
         EXPECT_TRUE(SamePoint(e.screen, kParking)) << Describe(Events());
-    // At once: well before a dwell time would have passed.
+    // At once: the first input was queued while the message was handled,
+    // before its answer came back.
     if (!Events().empty()) {
-        EXPECT_LT(Events()[0].timeMs - sent, kDwellMs);
+        const DWORD queued = Events()[0].messageTime;
+        EXPECT_LE(queued - sent, answered - sent) << "queued " << (queued - sent) << " ms after sending, answered after "
+                                                 << (answered - sent) << " ms";
     }
 }
 

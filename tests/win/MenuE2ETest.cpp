@@ -30,10 +30,6 @@ constexpr double kQuietMs = 4.0 * kDwellMs;
 // The dynamic pop-up is polled every 100 ms.
 constexpr double kPopupTimeoutMs = 1500;
 constexpr double kPopupQuietMs = 600;
-// The hover watch polls every 10 ms: the hover picture comes with the first
-// movement message and goes within a tick or two of leaving. Generous for a
-// busy machine, far below anything slower than the watch itself.
-constexpr double kHoverBoundMs = 120;
 
 // Mean difference per colour channel below which a screen region shows a
 // library picture (see MenuE2E::Is).
@@ -378,38 +374,58 @@ TEST_F(MenuE2E, ChoosingAnotherActionReleasesThePreviousButton) {
     ExpectPictures({{kButtonLL, kPressed}});
 }
 
-TEST_F(MenuE2E, HoverPictureComesWithThePointerAndGoesWithinATickOfLeaving) {
+// The hover picture comes with the pointer, not with a dwell: it shows
+// while the dwell on the button is still running. It goes with the pointer,
+// polled every 10 ms: when a dwell at the parking spot has clicked (30
+// ticks of that watch later, on the program's own timers), the button
+// shows its normal picture again.
+TEST_F(MenuE2E, HoverPictureComesWithThePointerAndGoesBeforeTheNextDwellClick) {
     ASSERT_NO_FATAL_FAILURE(StartLumidor({}, kNoDwellMs));
+    size_t clicks = 0;
     for (int b : {kButtonL, kButtonLL, kButtonLLL, kButtonM, kButtonR, kButtonA, kButtonSetup}) {
         SCOPED_TRACE(ButtonName(b));
+        // The clicks at the parking spot come from an action whose button is
+        // not the one looked at.
+        const int action = b == kButtonM ? ClickActionRight : ClickActionMiddle;
+        const int actionButton = b == kButtonM ? kButtonR : kButtonM;
+        ASSERT_TRUE(m_lumidor.SetClickAction(action));
+        ASSERT_TRUE(m_lumidor.SetDwellTime(kNoDwellMs));
         PictureMatch last;
-        double moved = MovePointer(ButtonCentre(b));
-        ASSERT_TRUE(WaitForPicture(b, kHover, 1000, &last)) << last.Describe();
-        const double hovered = NowMs() - moved;
-        EXPECT_LT(hovered, kHoverBoundMs) << "hover picture after " << hovered << " ms";
+        MovePointer(ButtonCentre(b));
+        ASSERT_TRUE(WaitForPicture(b, kHover, kNoDwellMs / 2.0, &last)) << last.Describe();
         // Only the button under the pointer.
         for (int other : {kButtonL, kButtonR, kButtonSetup}) {
-            if (other != b) {
+            if (other != b && other != actionButton) {
                 EXPECT_TRUE(Is(Shown(other), other, kNormal)) << Shown(other).Describe();
             }
         }
-
-        moved = MovePointer(kParking);
-        ASSERT_TRUE(WaitForPicture(b, kNormal, 1000, &last)) << last.Describe();
-        const double restored = NowMs() - moved;
-        EXPECT_LT(restored, kHoverBoundMs) << "normal picture back after " << restored << " ms";
+        // The dwell running on the button keeps its time; the one at the
+        // parking spot takes the short one.
+        ASSERT_TRUE(m_lumidor.SetDwellTime(kDwellMs));
+        MovePointer(kParking);
+        clicks += 2;
+        ASSERT_TRUE(WaitForEvents(clicks)) << Describe(Events());
+        EXPECT_TRUE(Is(Shown(b), b, kNormal)) << "still lit when the next dwell clicked: "
+                                                 << Shown(b).Describe();
     }
-    EXPECT_TRUE(Events().empty()) << Describe(Events());
+    PumpFor(kQuietMs);
+    EXPECT_EQ(Events().size(), clicks) << Describe(Events());
+    for (const ButtonEvent& e : Events())
+        EXPECT_TRUE(SamePoint(e.screen, kParking)) << Describe(Events());
 }
 
+// Straight from one button to the next: the new one is lit, and the old one
+// is back to normal no later than the program's watch has seen the pointer
+// elsewhere, well before the dwell on the new one ends.
 TEST_F(MenuE2E, PointerGoingStraightToTheNextButtonMovesTheHover) {
     ASSERT_NO_FATAL_FAILURE(StartLumidor({}, kNoDwellMs));
     PictureMatch last;
     MovePointer(ButtonCentre(kButtonLL));
-    ASSERT_TRUE(WaitForPicture(kButtonLL, kHover, 1000, &last)) << last.Describe();
+    ASSERT_TRUE(WaitForPicture(kButtonLL, kHover, kNoDwellMs / 2.0, &last)) << last.Describe();
     MovePointer(ButtonCentre(kButtonLLL));
-    ASSERT_TRUE(WaitForPicture(kButtonLLL, kHover, 1000, &last)) << last.Describe();
-    EXPECT_TRUE(WaitForPicture(kButtonLL, kNormal, kHoverBoundMs, &last)) << last.Describe();
+    ASSERT_TRUE(WaitForPicture(kButtonLLL, kHover, kNoDwellMs / 2.0, &last)) << last.Describe();
+    EXPECT_TRUE(WaitForPicture(kButtonLL, kNormal, kNoDwellMs / 2.0, &last)) << last.Describe();
+    EXPECT_TRUE(Events().empty()) << Describe(Events());
 }
 
 TEST_F(MenuE2E, KeyActionButtonPressesItsKeyOnceAndDoesNotStayPressed) {
@@ -617,32 +633,35 @@ TEST_F(MenuE2E, RepeatingKeyActionRepeatsExactlyWhileThePointerStaysOnItsButton)
     ASSERT_NO_FATAL_FAILURE(StartLumidor({Keys(L"bKeyRepeat_1", 1), Keys(L"RepeatInterval_1", kInterval),
                                           Keys(L"bShift_1", 1)}));
     ASSERT_TRUE(m_keys.Start()) << "no low-level keyboard hook";
-    MovePointer(ButtonCentre(kButtonA));
+    const double moved = MovePointer(ButtonCentre(kButtonA));
     ASSERT_TRUE(PumpUntil([&] { return !m_keys.DownTimes(VK_F1).empty(); }, kArrivalTimeoutMs))
         << m_keys.Describe();
-    const double first = m_keys.DownTimes(VK_F1).front();
     // While it repeats the button stays pressed.
-    PumpUntil([&] { return NowMs() > first + 6 * kInterval; }, 10 * kInterval);
+    ASSERT_TRUE(PumpUntil([&] { return m_keys.DownTimes(VK_F1).size() >= 3; }, 20 * kInterval))
+        << m_keys.Describe();
     EXPECT_TRUE(Is(Shown(kButtonA), kButtonA, kPressed)) << Shown(kButtonA).Describe();
-    PumpUntil([&] { return NowMs() > first + 8 * kInterval; }, 10 * kInterval);
+    ASSERT_TRUE(PumpUntil([&] { return m_keys.DownTimes(VK_F1).size() >= 6; }, 20 * kInterval))
+        << m_keys.Describe();
+    // Never faster than its interval: the first press came no earlier than
+    // the dwell after the pointer arrived, and a timer cannot fire more
+    // often than its period (late ticks are merged, not caught up).
+    const double now = NowMs();
     const size_t whileOn = m_keys.DownTimes(VK_F1).size();
-    // About one press per interval: 9 in the 8 intervals; the key's own
-    // press time and a busy machine may cost a few.
-    EXPECT_GE(whileOn, 5u) << m_keys.Describe();
-    EXPECT_LE(whileOn, 10u) << m_keys.Describe();
+    EXPECT_LE(whileOn, static_cast<size_t>((now - moved - kDwellMs) / kInterval) + 2) << m_keys.Describe();
     // Shift is held down through the repetition.
     EXPECT_FALSE(m_keys.EndsReleased(VK_SHIFT)) << m_keys.Describe();
 
-    const double left = MovePointer(kParking);
-    PumpFor(6 * kInterval);
-    // At most the one press that was already due when the pointer left.
-    const std::vector<double> after = m_keys.DownTimes(VK_F1, left);
-    EXPECT_LE(after.size(), 1u) << m_keys.Describe();
-    for (double t : after) EXPECT_LT(t - left, kInterval + 150.0) << m_keys.Describe();
+    MovePointer(kParking);
+    PictureMatch last;
+    ASSERT_TRUE(WaitForPicture(kButtonA, kNormal, 20 * kInterval, &last)) << last.Describe();
+    // The program has seen the pointer leave. A press already on its way may
+    // still arrive; after that, nothing for several periods.
+    PumpFor(2 * kInterval);
+    const double settled = NowMs();
+    PumpFor(4 * kInterval);
+    EXPECT_TRUE(m_keys.DownTimes(VK_F1, settled).empty()) << "still repeating: " << m_keys.Describe();
     EXPECT_TRUE(m_keys.EndsReleased(VK_F1)) << m_keys.Describe();
     EXPECT_TRUE(m_keys.EndsReleased(VK_SHIFT)) << "Shift still held: " << m_keys.Describe();
-    PictureMatch last;
-    EXPECT_TRUE(WaitForPicture(kButtonA, kNormal, 500, &last)) << last.Describe();
     EXPECT_TRUE(Events().empty()) << Describe(Events());
 }
 

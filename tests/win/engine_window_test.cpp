@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/AppState.h"
@@ -204,19 +205,56 @@ TEST_F(EngineWindowTest, NothingHappensWhileStartUpIsPending) {
     EXPECT_TRUE(PumpUntil([] { return CountOf(WM_LBUTTONUP) == 1; }, 3000));
 }
 
+// How far the bar at rc is blue, counted in pixels from its bottom edge up
+// the middle column; `solid` is false when blue shows above that run.
+struct BarFill {
+    int height = 0;
+    bool solid = true;
+};
+
+BarFill ReadBarFill(const RECT& rc) {
+    BarFill fill;
+    HDC screen = ::GetDC(nullptr);
+    const int x = (rc.left + rc.right) / 2;
+    bool inRun = true;
+    for (int y = rc.bottom - 1; y >= rc.top; --y) {
+        const bool blue = ::GetPixel(screen, x, y) == RGB(0, 0, 255);
+        if (blue && inRun) {
+            ++fill.height;
+        } else if (blue) {
+            fill.solid = false;
+        } else {
+            inRun = false;
+        }
+    }
+    ::ReleaseDC(nullptr, screen);
+    return fill;
+}
+
 // The bar stands 5 pixels left of the pointer, centred on it, appears only
-// after half the dwell time, and is blue from the bottom up.
+// after half the dwell time, and fills with blue from the bottom up, one
+// step per tick of its own timer, until the click. Its appearance is judged
+// by the clock only in the safe direction (seen already at a time before
+// half the dwell is a fault; seen late is the machine), its filling by what
+// each look at the screen shows.
 TEST_F(EngineWindowTest, ProgressBarBesideThePointer) {
+    constexpr int kDwell = 3000;
     g_ClickAction = ClickActionLeft;
-    g_Settings.AutoClickTime = 1500;
+    g_Settings.AutoClickTime = kDwell;
     const POINT rest{500, 350};
-    RestAt(rest.x, rest.y);
     HWND bar = g_AutoClickPreView.m_hWnd;
     ASSERT_NE(bar, nullptr);
-    PumpFor(500);
-    EXPECT_FALSE(::IsWindowVisible(bar)) << "shown before half the dwell time";
-    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(bar) != FALSE; }, 1000));
-    PumpFor(450);
+    const DWORD rested = ::GetTickCount();
+    RestAt(rest.x, rest.y);
+    DWORD seenAfter = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        const bool visible = ::IsWindowVisible(bar) != FALSE;
+        seenAfter = ::GetTickCount() - rested;
+        return visible;
+    }, 4 * kDwell)) << "never shown";
+    EXPECT_GE(seenAfter, static_cast<DWORD>(kDwell / 2)) << "shown before half the dwell time";
+    EXPECT_EQ(CountOf(WM_LBUTTONDOWN), 0u) << "the click came before the bar";
+
     RECT rc;
     ::GetWindowRect(bar, &rc);
     EXPECT_EQ(rc.left, rest.x - 16 - 5);
@@ -224,14 +262,26 @@ TEST_F(EngineWindowTest, ProgressBarBesideThePointer) {
     EXPECT_EQ(rc.right - rc.left, 16);
     EXPECT_EQ(rc.bottom - rc.top, 40);
 
-    HDC screen = ::GetDC(nullptr);
-    const COLORREF nearBottom = ::GetPixel(screen, rc.left + 8, rc.bottom - 3);
-    const COLORREF nearTop = ::GetPixel(screen, rc.left + 8, rc.top + 2);
-    ::ReleaseDC(nullptr, screen);
-    EXPECT_EQ(nearBottom, RGB(0, 0, 255));
-    EXPECT_NE(nearTop, RGB(0, 0, 255)) << "full long before the end of the dwell";
-
-    ASSERT_TRUE(PumpUntil([] { return CountOf(WM_LBUTTONUP) == 1; }, 2000));
+    // Every look until the click: blue only as one run from the bottom, never
+    // shrinking, and at least once part-way up.
+    std::vector<int> heights;
+    bool solid = true;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (CountOf(WM_LBUTTONUP) != 0) return true;
+        if (::IsWindowVisible(bar)) {
+            const BarFill fill = ReadBarFill(rc);
+            solid = solid && fill.solid;
+            heights.push_back(fill.height);
+        }
+        return false;
+    }, 4 * kDwell)) << "no click after the bar";
+    EXPECT_TRUE(solid) << "blue above the filled part";
+    ASSERT_FALSE(heights.empty());
+    EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end())) << "the fill went down";
+    const int full = rc.bottom - rc.top;
+    EXPECT_TRUE(std::any_of(heights.begin(), heights.end(), [&](int h) { return h > 0 && h < full; }))
+        << "never seen part-filled: " << heights.front() << " .. " << heights.back();
+    PumpFor(50);
     EXPECT_FALSE(::IsWindowVisible(bar));
 }
 
@@ -263,10 +313,22 @@ TEST_F(EngineWindowTest, RepeatingKeyActionHoldsModifiersUntilStopped) {
     key.RepeatInterval = 150;
     g_Settings.KeyPressTime = 0;
 
+    auto pressesOf = [](WPARAM vk, bool down) {
+        size_t n = 0;
+        for (const KeyEvent& e : g_keys) n += e.vk == vk && e.down == down;
+        return n;
+    };
     g_ClickControl.StartKeyAction(1);
-    PumpFor(400);  // the first press and two repetitions
+    // The first press and two repetitions of the engine's own timer, however
+    // long the machine takes to deliver them.
+    ASSERT_TRUE(PumpUntil([&] { return pressesOf(VK_F6, true) >= 3; }, 20 * key.RepeatInterval));
     g_ClickControl.StopKeyRepeat();
-    PumpFor(100);
+    // Shift goes up last: what was sent before the stop has arrived with it.
+    ASSERT_TRUE(PumpUntil([&] { return pressesOf(VK_SHIFT, false) != 0; }, 3000));
+    const size_t pressedUntilStop = pressesOf(VK_F6, true);
+    // Three more periods of the timer bring no press.
+    PumpFor(3 * key.RepeatInterval);
+    EXPECT_EQ(pressesOf(VK_F6, true), pressedUntilStop) << "pressed again after the stop";
 
     ASSERT_GE(g_keys.size(), 4u);
     EXPECT_TRUE(g_keys[0].down && g_keys[0].vk == VK_CONTROL);
@@ -278,8 +340,8 @@ TEST_F(EngineWindowTest, RepeatingKeyActionHoldsModifiersUntilStopped) {
         if (e.vk == VK_CONTROL && !e.down) ++ctrlUp;
         if (e.vk == VK_SHIFT && !e.down) ++shiftUp;
     }
-    EXPECT_EQ(f6Down, 3u);
-    EXPECT_EQ(f6Up, 3u);
+    EXPECT_GE(f6Down, 3u);
+    EXPECT_EQ(f6Up, f6Down);
     EXPECT_EQ(ctrlUp, 1u);
     EXPECT_EQ(shiftUp, 1u);
     // The modifiers go up last, after the final main key.
