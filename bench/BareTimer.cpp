@@ -1,6 +1,7 @@
-// The reference for Lumidor's idle CPU use: a hidden window whose 10 ms
-// timer reads the pointer position and does nothing else. Runs until it is
-// closed or killed.
+// The reference for Lumidor's idle CPU use, start-up and memory: a window
+// whose 10 ms timer reads the pointer position and does nothing else;
+// hidden, or with "frame" on the command line a small visible frame titled
+// "bare timer". Runs until it is closed or killed.
 #include <windows.h>
 
 namespace {
@@ -23,14 +24,18 @@ LRESULT CALLBACK BareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+    const bool frame = commandLine && wcsstr(commandLine, L"frame") != nullptr;
     WNDCLASSW wc{};
     wc.lpfnWndProc = BareProc;
     wc.hInstance = instance;
     wc.lpszClassName = L"LumidorBenchBareTimer";
     if (!RegisterClassW(&wc)) return 1;
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"bare timer", WS_POPUP, 0, 0, 1, 1,
-                                nullptr, nullptr, instance, nullptr);
+    HWND hwnd = frame ? CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"bare timer",
+                                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200, 120, nullptr,
+                                        nullptr, instance, nullptr)
+                      : CreateWindowExW(0, wc.lpszClassName, L"bare timer", WS_POPUP, 0, 0, 1, 1,
+                                        nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 1;
     SetTimer(hwnd, 1, 10, nullptr);
     MSG msg;
