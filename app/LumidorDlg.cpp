@@ -110,7 +110,7 @@ BOOL CLumidorDlg::OnInitDialog() {
     ScaleAllPictures(g_CurrentZoom);
 
     g_ClickControl.Create(IDD_ENGINE, nullptr);
-    CreateSwitchInput();
+    CreateSwitchInput(g_ClickControl.m_hWnd);
     SetAutostart(g_Settings.bAutoRun != 0);
     SetWindowText(protocol::kMainWindowTitle);
 
@@ -176,6 +176,7 @@ void CLumidorDlg::PumpMessagesOneSecond() {
 void CLumidorDlg::SetClickAction(int code) {
     g_PrevClickAction = g_bStartupPending ? 1 : g_ClickAction;
     g_ClickAction = code;
+    SetSwitchClickAction(code);
     if (g_Settings.bPauseMode && g_Settings.ViewMode != 4) FitFrameToMenu(m_nOrientation);
     if (code == ClickActionDrag)
         ModifyStyle(WS_SYSMENU, 0);

@@ -3,7 +3,7 @@
 int g_ClickAction = 0;
 int g_PrevClickAction = 0;
 Rect g_MenuArea{};
-bool g_bStartupPending = true;
+std::atomic<bool> g_bStartupPending{true};
 bool g_bNoAutoClick = false;
 bool g_bCompanionVariant = false;
 bool g_bQuillonVariant = false;

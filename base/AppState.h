@@ -14,8 +14,6 @@ extern int g_PrevClickAction;
 // client area while it is visible (the configuration sheet's while that is
 // open), otherwise empty.
 extern Rect g_MenuArea;
-// TRUE from program load until the very end of the main window's start-up.
-extern bool g_bStartupPending;
 // Variant flags, set once from the command line at start-up.
 extern bool g_bNoAutoClick;
 extern bool g_bCompanionVariant;
@@ -32,6 +30,9 @@ extern int g_CurrentZoom;
 
 #include <atomic>
 
+// TRUE from program load until the very end of the main window's start-up.
+// The switch polling thread reads it as well.
+extern std::atomic<bool> g_bStartupPending;
 // Last input byte of the switch box; non-zero while a switch is pressed.
 // Written by the switch polling thread, read by the user-interface thread.
 extern std::atomic<unsigned char> g_SwitchInput;

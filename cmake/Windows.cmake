@@ -87,6 +87,7 @@ add_executable(Lumidor WIN32
     menu/StaticButton.cpp
     settings/SettingsFiles.cpp
     switches/SwitchInput.cpp
+    switches/IoWarrior.cpp
     texts/TextTable.cpp
     resources/Lumidor.rc
 )
@@ -96,7 +97,7 @@ target_include_directories(Lumidor PRIVATE ${CMAKE_SOURCE_DIR}/resources ${ASSET
 target_compile_options(Lumidor PRIVATE $<$<COMPILE_LANGUAGE:RC>:-I${ASSET_DIR} -I${CMAKE_SOURCE_DIR}/resources>
     $<$<COMPILE_LANGUAGE:CXX>:${LUMIDOR_WARNINGS}>)
 target_link_libraries(Lumidor PRIVATE lumidor_engine_win lumidor_framework lumidor_texts lumidor_core
-    comctl32 ole32 winmm shell32 advapi32 gdi32 user32)
+    comctl32 ole32 winmm shell32 advapi32 gdi32 user32 setupapi hid)
 target_link_options(Lumidor PRIVATE ${WIN_LINK} -municode)
 add_custom_command(TARGET Lumidor POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMIDOR_DIST}

@@ -1,7 +1,36 @@
 #include "switches/SwitchInput.h"
 
-// Placeholder until the switch box is supported: no device is ever found
-// and the input byte stays 0.
-void CreateSwitchInput() {}
-bool SwitchDeviceFound() { return false; }
-void DestroySwitchInput() {}
+#include <atomic>
+
+#include "base/Protocol.h"
+#include "resource.h"
+#include "switches/IoWarrior.h"
+#include "switches/SwitchBox.h"
+
+namespace {
+
+std::atomic<HWND> g_hEngineWindow{nullptr};
+
+// On the polling thread: only posting, never sending.
+void PostClickRequest(int code) {
+    const HWND engine = g_hEngineWindow.load();
+    if (engine) ::PostMessageW(engine, protocol::kMsgPerformAction, static_cast<WPARAM>(code), 0);
+}
+
+}  // namespace
+
+void CreateSwitchInput(HWND engineWindow) {
+    g_hEngineWindow.store(engineWindow);
+    SetClickRequestPoster(&PostClickRequest);
+    g_IoWarrior.Create(IDD_ENGINE, nullptr);
+    g_IoWarrior.m_pfnInput.store(&OnSwitchInput);
+}
+
+bool SwitchDeviceFound() { return g_IoWarrior.Connected(); }
+
+void DestroySwitchInput() {
+    if (g_IoWarrior.IsWindow()) g_IoWarrior.DestroyWindow();
+    g_hEngineWindow.store(nullptr);
+}
+
+void SetSwitchClickAction(int code) { g_SwitchClickAction.store(code); }

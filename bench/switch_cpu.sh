@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# CPU cost of the switch box polling under Wine, with the tests' stand-in
+# "iowkit.dll" and its simulated box plugged in (held by
+# lumidor_bench_bare_poller.exe box). In one Wine session, alternating in
+# ROUNDS (default 4) rounds of SECONDS_EACH / ROUNDS (default 60 s per
+# phase in all), pointer still:
+#   lumidor_nolib   Lumidor.exe without the library: no polling thread
+#   lumidor_polling Lumidor.exe finding and polling the box every 20 ms
+#   bare_poller     a bare program whose one time-critical thread reads the
+#                   box every 20 ms (lumidor_bench_bare_poller.exe)
+# The polling thread's cost is lumidor_polling less lumidor_nolib; it is
+# compared with the bare poller. CPU time of the program's process and of
+# the wineserver from /proc/<pid>/stat, in % of one core.
+set -u
+# shellcheck source=wine-session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
+
+SECONDS_EACH=${SECONDS_EACH:-60}
+ROUNDS=${ROUNDS:-4}
+SLICE=$((SECONDS_EACH / ROUNDS))
+TICKS=$(getconf CLK_TCK)
+SEND=$WIN_TESTS/lumidor-send.exe
+POLLER=$WIN_TESTS/lumidor_bench_bare_poller.exe
+STANDIN=$(lw_winpath "$WIN_TESTS/standin")
+PHASES=(lumidor_nolib lumidor_polling bare_poller)
+declare -A PROCESS_TICKS SERVER_TICKS
+for phase in "${PHASES[@]}"; do
+    PROCESS_TICKS[$phase]=0
+    SERVER_TICKS[$phase]=0
+done
+
+cpu_ticks() {
+    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+
+wineserver_pid() {
+    local pid
+    for pid in $(lw_prefix_pids "$PREFIX"); do
+        case $(cat "/proc/$pid/comm" 2>/dev/null) in wineserver*) echo "$pid"; return ;; esac
+    done
+}
+
+percent() {
+    awk -v t="$1" -v s="$2" -v hz="$TICKS" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
+}
+
+measure() {
+    local name=$1 pid=$2 server p0 s0 p1 s1
+    server=$(wineserver_pid)
+    [ -n "$server" ] || { echo "error: no wineserver for $PREFIX" >&2; exit 1; }
+    p0=$(cpu_ticks "$pid")
+    s0=$(cpu_ticks "$server")
+    sleep "$SLICE"
+    p1=$(cpu_ticks "$pid")
+    s1=$(cpu_ticks "$server")
+    PROCESS_TICKS[$name]=$((PROCESS_TICKS[$name] + p1 - p0))
+    SERVER_TICKS[$name]=$((SERVER_TICKS[$name] + s1 - s0))
+}
+
+# start_program PATH-VALUE PROGRAM [ARG]: in the background with PATH set
+# for Wine; sets PROGRAM_PID.
+start_program() {
+    local path=$1
+    shift
+    lw_wine_bg "$PREFIX" env WINEPATH="$path" wine "$@" >>"$LW_LOG_DIR/switch_cpu.log" 2>&1 </dev/null
+    PROGRAM_PID=$LW_BG_PID
+}
+
+stop_program() {
+    kill "$PROGRAM_PID" 2>/dev/null
+    wait "$PROGRAM_PID" 2>/dev/null
+}
+
+# run_lumidor PATH-VALUE NAME
+run_lumidor() {
+    rm -f "$USER_FILES/SETTINGS2.DAT" "$USER_FILES/Lumidor.ini"
+    start_program "$1" "$LUMIDOR_EXE"
+    for _ in $(seq 1 100); do
+        lw_wine "$PREFIX" wine "$SEND" dwell 1500 >/dev/null 2>&1 </dev/null && break
+        sleep 0.2
+    done
+    # Past the one-second start-up and the second search 1.5 s later.
+    sleep 3
+    measure "$2" "$PROGRAM_PID"
+    lw_wine "$PREFIX" timeout 15 wine "$SEND" endsession >/dev/null 2>&1 </dev/null
+    stop_program
+}
+
+DISPLAY=$LW_DISPLAY xdotool mousemove 640 720 >/dev/null 2>&1
+USER_FILES=$(lw_user_folder "$PREFIX" "Documents/Lumidor User Files")
+
+lw_wine_bg "$PREFIX" wine "$POLLER" box >>"$LW_LOG_DIR/switch_cpu.log" 2>&1 </dev/null
+BOX_PID=$LW_BG_PID
+sleep 2
+
+for round in $(seq 1 "$ROUNDS"); do
+    echo "round $round of $ROUNDS" >&2
+    run_lumidor "" lumidor_nolib
+    run_lumidor "$STANDIN" lumidor_polling
+    start_program "$STANDIN" "$POLLER"
+    sleep 2
+    measure bare_poller "$PROGRAM_PID"
+    stop_program
+done
+kill "$BOX_PID" 2>/dev/null
+wait "$BOX_PID" 2>/dev/null
+
+total=$((SLICE * ROUNDS))
+echo "switch polling CPU, $ROUNDS rounds of $SLICE s per phase ($total s each), % of one core"
+for name in "${PHASES[@]}"; do
+    p=${PROCESS_TICKS[$name]} s=${SERVER_TICKS[$name]}
+    printf '%-16s process %6s %%  wineserver %6s %%  together %6s %%\n' "$name" \
+        "$(percent "$p" "$total")" "$(percent "$s" "$total")" "$(percent $((p + s)) "$total")"
+done
+awk -v on=$((PROCESS_TICKS[lumidor_polling] + SERVER_TICKS[lumidor_polling])) \
+    -v off=$((PROCESS_TICKS[lumidor_nolib] + SERVER_TICKS[lumidor_nolib])) \
+    -v bare=$((PROCESS_TICKS[bare_poller] + SERVER_TICKS[bare_poller])) \
+    -v total="$total" -v hz="$TICKS" 'BEGIN {
+    printf "polling thread (lumidor_polling less lumidor_nolib): %.2f %%\n", 100 * (on - off) / hz / total
+    printf "bare poller: %.2f %%\n", 100 * bare / hz / total
+}'
