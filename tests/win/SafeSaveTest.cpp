@@ -129,8 +129,8 @@ void HoldCopyAfterKey(size_t keysWritten) {
 }
 
 // A save that fails after the first key, in the middle or after the last
-// key (at the flush) leaves the user's file as it was, byte for byte, says
-// "Could not write" once and leaves no copy behind.
+// key (at the flush) leaves the user's file as it was, byte for byte, and
+// says "Could not write" once.
 TEST_F(SafeSave, ASaveThatFailsAtAnyPointLeavesTheFileAsItWas) {
     for (size_t holdAfter : {size_t{1}, size_t{36}, size_t{72}}) {
         SCOPED_TRACE("the copy held after key " + std::to_string(holdAfter));
@@ -151,9 +151,9 @@ TEST_F(SafeSave, ASaveThatFailsAtAnyPointLeavesTheFileAsItWas) {
         EXPECT_EQ(ReadBytes(SettingsPath()), kUsersFile);
         ASSERT_EQ(g_messages.size(), 1u);
         EXPECT_EQ(g_messages[0], L"Could not write");
-        EXPECT_FALSE(FileExists(CopyPath())) << "the cut copy was left behind";
 
-        // The next save goes through.
+        // The next save goes through, and throws away the copy that could
+        // not be removed while it was held.
         g_messages.clear();
         WriteSettingsFile();
         EXPECT_TRUE(g_messages.empty());
