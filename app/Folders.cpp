@@ -1,5 +1,7 @@
 #include "app/Folders.h"
 
+#include "app/RegistryString.h"
+
 #include <shlobj.h>
 
 #include "base/AppState.h"
@@ -19,18 +21,7 @@ void StartupMessage(const std::wstring& text) { AfxMessageBox(text); }
 // A string value read into a buffer of 255 bytes: at most 126 characters.
 // Longer values, other types and missing values all count as missing.
 bool ReadString(HKEY key, const wchar_t* name, std::wstring& value) {
-    wchar_t buffer[127] = {};
-    DWORD type = 0;
-    DWORD size = 255;
-    if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
-        return false;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
-    const size_t chars = size / sizeof(wchar_t);
-    value.assign(buffer, chars);
-    // The stored length may or may not include the terminator.
-    const size_t end = value.find(L'\0');
-    if (end != std::wstring::npos) value.resize(end);
-    return true;
+    return ReadRegistryString(key, name, value);
 }
 
 UniqueRegKey OpenKey(HKEY root, const wchar_t* path, REGSAM access) {
@@ -108,8 +99,11 @@ int SetAutostart(bool enable) {
     UniqueRegKey run = OpenKey(HKEY_CURRENT_USER, kRunKey, KEY_SET_VALUE);
     if (!run) return -1;
     // The command is the program folder and the file name with nothing in
-    // between: the folder is expected to end with a backslash.
-    const std::wstring command = enable ? SystemInfo.ProgramFolder + L"Lumidor.exe" : std::wstring();
+    // between (the folder is expected to end with a backslash), in quotes:
+    // unquoted, a folder with blanks such as C:\Program Files\... would make
+    // Windows look for C:\Program.exe first.
+    const std::wstring command =
+        enable ? L"\"" + SystemInfo.ProgramFolder + L"Lumidor.exe\"" : std::wstring();
     return SetRegistryString(run.Get(), L"Lumidor", command);
 }
 

@@ -77,6 +77,7 @@ add_executable(Lumidor WIN32
     app/LumidorApp.cpp
     app/LumidorDlg.cpp
     app/Folders.cpp
+    app/RegistryString.cpp
     app/SingleInstance.cpp
     app/TrayIcon.cpp
     config/Configuration.cpp

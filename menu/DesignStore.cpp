@@ -37,12 +37,19 @@ int LoadDesignLibrary() {
     g_Designs.designCount = 4;
     g_Designs.library.Reset(::LoadLibraryW(L"LumidorRes.dll"));
     if (!g_Designs.library) return -1;
-    return SelectDesign(g_Settings.DesignName);
+    if (SelectDesign(g_Settings.DesignName) == 0) return 0;
+    // A design this library does not have (a hand edit, a name from another
+    // version or installation) must not keep the program from starting:
+    // the default design stands in, and is kept from now on.
+    if (SelectDesign(kDefaultDesignName) != 0) return -1;
+    g_Settings.DesignName = kDefaultDesignName;
+    return 0;
 }
 
 int SelectDesign(const std::wstring& name) {
-    if (name == g_Designs.currentDesign) return 0;
-    g_Designs.currentDesign = name;
+    if (!g_Designs.currentDesign.empty() && name == g_Designs.currentDesign) return 0;
+    // Only a design loaded completely counts as the current one.
+    g_Designs.currentDesign.clear();
     for (auto& group : g_Designs.stored)
         for (PixelImage& picture : group) picture = PixelImage{};
     g_Designs.MenuBackColour = RGB(198, 198, 197);
@@ -60,6 +67,7 @@ int SelectDesign(const std::wstring& name) {
             if (LoadPixelImage(resource, g_Designs.stored[group][state]) != 0) return -1;
         }
     }
+    g_Designs.currentDesign = name;
     ScaleAllPictures(g_CurrentZoom);
     MakeZoomPreview(g_Settings.Zoom);
     return 0;

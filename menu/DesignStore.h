@@ -46,8 +46,14 @@ struct DesignStore {
 
 extern DesignStore g_Designs;
 
-// Loads "LumidorRes.dll" and the design named in the settings; -1 when the
-// library or a picture of that design is missing.
+// The design of a new installation; it stands in for a design that cannot
+// be loaded.
+inline constexpr wchar_t kDefaultDesignName[] = L"Maus";
+
+// Loads "LumidorRes.dll" and the design named in the settings, or the
+// default design when that one cannot be loaded completely (the settings
+// then name the default design); -1 when the library cannot be loaded or
+// its default design is incomplete.
 int LoadDesignLibrary();
 // 0 on success or when the design is already current, -1 at the first
 // missing picture.

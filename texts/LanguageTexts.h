@@ -19,12 +19,13 @@
 #include <vector>
 
 // The numbers the loader reads, in the order it reads them.
-inline constexpr std::array<int, 70> kTextNumbers = {
+inline constexpr std::array<int, 71> kTextNumbers = {
     1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,
     15,   16,   20,   23,   24,   26,   27,   28,   29,   30,   31,   32,   33,   34,
     35,   36,   37,   38,   39,   40,   1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007,
     1008, 1009, 1010, 1011, 1012, 1013, 1014, 2000, 2001, 2002, 2003, 2004, 2005, 2006,
     2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2020,
+    2021,
 };
 
 inline constexpr std::wstring_view kLanguageDatabaseFile = L"LANGUAGE.DAT";

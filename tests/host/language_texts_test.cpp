@@ -128,7 +128,7 @@ TEST(LanguageTexts, TextsForThePlacesThatShowThem)
 // placeholders; nowhere else is there a '%'.
 TEST(LanguageTexts, PlaceholdersWhereTheProgramFormats)
 {
-    const std::set<int> formattedWithOneString = {2000, 2001, 2003, 2004, 2006, 2010, 2020};
+    const std::set<int> formattedWithOneString = {2000, 2001, 2003, 2004, 2006, 2010, 2020, 2021};
     for (const char* source : {"deutsch.txt", "english.txt"}) {
         for (const auto& [number, text] : jet_test::Source(source).texts) {
             const std::wstring t = W(text);

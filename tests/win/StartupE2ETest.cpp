@@ -16,12 +16,18 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <random>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/host/OldSettingsFixtures.h"
+#include "tests/win/SettingsTestFiles.h"
 #include "tests/win/harness/Harness.h"
 #include "tests/win/harness/SourceTexts.h"
 #include "tests/win/harness/MessageBoxes.h"
@@ -40,6 +46,8 @@ constexpr wchar_t kProgramFolder[] = L"C:\\lumidor-startup\\program\\";
 // this glues together with "LANGUAGE.DAT".
 constexpr wchar_t kFolderWithoutBackslash[] = L"C:\\lumidor-startup\\program";
 constexpr wchar_t kGluedDatabase[] = L"C:\\lumidor-startup\\programLANGUAGE.DAT";
+// A program folder with a blank in its name.
+constexpr wchar_t kFolderWithBlanks[] = L"C:\\lumidor-startup\\program files\\";
 
 // Fixed texts of the program, shown before (or instead of) the database
 // texts.
@@ -577,8 +585,8 @@ void PrintTo(const AutostartCase& c, std::ostream* os) {
 class Autostart : public Startup, public ::testing::WithParamInterface<AutostartCase> {};
 
 // Every start writes the Run value "Lumidor" from bAutoRun: the program
-// folder and "Lumidor.exe" with nothing put between them, or the empty
-// string. A folder without its backslash works only when a database lies
+// folder and "Lumidor.exe" with nothing put between them, in quotes so that
+// blanks in the folder cannot start another program, or the empty string. A folder without its backslash works only when a database lies
 // at the glued path; then the command is glued just the same.
 TEST_P(Autostart, EveryStartWritesTheRunValueFromTheSetting) {
     const AutostartCase& c = GetParam();
@@ -586,6 +594,11 @@ TEST_P(Autostart, EveryStartWritesTheRunValueFromTheSetting) {
     WriteValue(HKEY_LOCAL_MACHINE, kMachineKey, L"Directory", c.directory);
     if (c.directory == std::wstring(kFolderWithoutBackslash)) {
         ASSERT_TRUE(CopyFileW((s_dist + L"LANGUAGE.DAT").c_str(), kGluedDatabase, FALSE));
+    }
+    const std::wstring blanksDatabase = std::wstring(kFolderWithBlanks) + L"LANGUAGE.DAT";
+    if (c.directory == std::wstring(kFolderWithBlanks)) {
+        CreateDirectoryW(kFolderWithBlanks, nullptr);
+        ASSERT_TRUE(CopyFileW((s_dist + L"LANGUAGE.DAT").c_str(), blanksDatabase.c_str(), FALSE));
     }
     if (c.settings) {
         ASSERT_TRUE(WriteSettings(c.settings));
@@ -598,6 +611,9 @@ TEST_P(Autostart, EveryStartWritesTheRunValueFromTheSetting) {
     ASSERT_TRUE(run) << "no Run value \"Lumidor\"";
     EXPECT_EQ(run->type, DWORD(REG_SZ));
     EXPECT_EQ(Narrow(run->text), Narrow(c.command));
+    m_run.Stop();
+    DeleteFileW(blanksDatabase.c_str());
+    RemoveDirectoryW(kFolderWithBlanks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -605,9 +621,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AutostartCase{"OffWritesAnEmptyValue", kProgramFolder, nullptr, L""},
         AutostartCase{"OnWritesTheProgram", kProgramFolder, "[COMMON]\r\nbAutoRun=1\r\n",
-                      L"C:\\lumidor-startup\\program\\Lumidor.exe"},
+                      L"\"C:\\lumidor-startup\\program\\Lumidor.exe\""},
+        AutostartCase{"OnWithAFolderWithBlanks", kFolderWithBlanks, "[COMMON]\r\nbAutoRun=1\r\n",
+                      L"\"C:\\lumidor-startup\\program files\\Lumidor.exe\""},
         AutostartCase{"OnWithAFolderWithoutBackslash", kFolderWithoutBackslash,
-                      "[COMMON]\r\nbAutoRun=1\r\n", L"C:\\lumidor-startup\\programLumidor.exe"}),
+                      "[COMMON]\r\nbAutoRun=1\r\n", L"\"C:\\lumidor-startup\\programLumidor.exe\""}),
     [](const ::testing::TestParamInfo<AutostartCase>& info) { return info.param.name; });
 
 // ---- the user files folder
@@ -938,5 +956,207 @@ INSTANTIATE_TEST_SUITE_P(
                      {Exactly(L"'" + std::wstring(kProgramFolder) +
                               L"LANGUAGE.DAT' is damaged: the long value of column 'Text' has a piece without data.")}}),
     [](const ::testing::TestParamInfo<DatabaseCase>& info) { return info.param.name; });
+
+// ---- settings that cannot lock the user out
+
+std::string SettingsFileText(const std::wstring& path) {
+    return ReadBytes(path).value_or("(missing)");
+}
+
+// A design the library does not have (a hand edit, a file from another
+// installation) gives the default design, without a message; the settings
+// keep the default design from then on.
+TEST_F(Startup, AnUnknownDesignNameStartsWithTheDefaultDesign) {
+    ASSERT_TRUE(WriteSettings("[COMMON]\r\nDesignName=Unbekannt\r\nAutoClickTime=2200\r\n"));
+    StartupOutcome outcome = StartAndFollow();
+
+    EXPECT_TRUE(MessagesAre(outcome, {}));
+    ASSERT_TRUE(outcome.frameShown) << Describe(outcome);
+    m_run.Stop();
+    const std::vector<IniLine> lines = ParseIni(SettingsFileText(s_userFiles + L"SETTINGS2.DAT"));
+    EXPECT_EQ(IniValue(lines, "COMMON", "DesignName"), "Maus");
+    EXPECT_EQ(IniValue(lines, "COMMON", "AutoClickTime"), "2200") << "the other settings are kept";
+}
+
+// The same for a design name that comes from an old settings file.
+TEST_F(Startup, AnImportedUnknownDesignNameStartsWithTheDefaultDesign) {
+    old_settings_fixtures::Version2Values old;
+    old.designName = u"Altes Design";
+    old.AutoClickTime = 2700;
+    const old_settings_fixtures::FileBytes file = old_settings_fixtures::Version2File(old);
+    ASSERT_TRUE(WriteFileText(s_userFiles + L"SETTINGS.DAT", std::string(file.Bytes().begin(), file.Bytes().end())));
+    StartupOutcome outcome = StartAndFollow();
+    DeleteFileW((s_userFiles + L"SETTINGS.DAT").c_str());
+
+    EXPECT_TRUE(MessagesAre(outcome, {}));
+    ASSERT_TRUE(outcome.frameShown) << Describe(outcome);
+    m_run.Stop();
+    const std::vector<IniLine> lines = ParseIni(SettingsFileText(s_userFiles + L"SETTINGS2.DAT"));
+    EXPECT_EQ(IniValue(lines, "COMMON", "DesignName"), "Maus");
+    EXPECT_EQ(IniValue(lines, "COMMON", "AutoClickTime"), "2700") << "the other imported settings are kept";
+}
+
+struct DesignLibraryCase {
+    const char* name;
+    const char* settings;  // SETTINGS2.DAT
+    const wchar_t* library;  // put in the program folder as LumidorRes.dll; nullptr: none there
+};
+
+void PrintTo(const DesignLibraryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DesignLibrary : public Startup, public ::testing::WithParamInterface<DesignLibraryCase> {};
+
+// Without a library, or with a library that does not have the default
+// design either, text 2009 is shown and the program ends without saving.
+TEST_P(DesignLibrary, ThatCannotGiveTheDefaultDesignEndsTheProgram) {
+    const DesignLibraryCase& c = GetParam();
+    const std::wstring library = std::wstring(kProgramFolder) + L"LumidorRes.dll";
+    ASSERT_TRUE(DeleteFileW(library.c_str()));
+    // A program file without any of the design pictures.
+    if (c.library) {
+        ASSERT_TRUE(CopyFileW((s_dist + c.library).c_str(), library.c_str(), FALSE));
+    }
+    ASSERT_TRUE(WriteSettings(c.settings));
+    const std::string before = SettingsFileText(s_userFiles + L"SETTINGS2.DAT");
+    StartupOutcome outcome = StartExpectingFailure();
+    DeleteFileW(library.c_str());
+    CopyFileW((s_dist + L"LumidorRes.dll").c_str(), library.c_str(), FALSE);
+
+    EXPECT_TRUE(MessagesAre(outcome, {Exactly(SourceTexts("deutsch")[2009])}));
+    EXPECT_TRUE(outcome.ended) << Describe(outcome);
+    EXPECT_EQ(SettingsFileText(s_userFiles + L"SETTINGS2.DAT"), before) << "the settings were written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, DesignLibrary,
+    ::testing::Values(DesignLibraryCase{"Missing", "[COMMON]\r\nDesignName=Punkte\r\n", nullptr},
+                      DesignLibraryCase{"WithoutTheDefaultDesign", "[COMMON]\r\nDesignName=Maus\r\n",
+                                        L"lumidor-send.exe"},
+                      DesignLibraryCase{"WithoutTheNamedNorTheDefaultDesign",
+                                        "[COMMON]\r\nDesignName=Unbekannt\r\n", L"lumidor-send.exe"}),
+    [](const ::testing::TestParamInfo<DesignLibraryCase>& info) { return info.param.name; });
+
+// ---- settings never lost
+
+// A settings file that another program holds open without sharing while
+// the program starts: one message, the program runs on the defaults, and
+// after it ended the file is as it was, byte for byte, even though it was
+// let go of long before the end.
+TEST_F(Startup, ALockedSettingsFileIsReportedAndLeftAsItWas) {
+    const std::string original = "[COMMON]\r\nAutoClickTime=2300\r\nDesignName=Punkte\r\n[Mine]\r\nNote=keep\r\n";
+    const std::wstring path = s_userFiles + L"SETTINGS2.DAT";
+    ASSERT_TRUE(WriteSettings(original));
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    StartupOutcome outcome = StartAndFollow();
+    CloseHandle(held);
+
+    std::wstring message = SourceTexts("deutsch")[2021];
+    ASSERT_NE(message.find(L"%s"), std::wstring::npos);
+    message.replace(message.find(L"%s"), 2, path);
+    EXPECT_TRUE(MessagesAre(outcome, {Exactly(message, BoxKind::Own)}));
+    ASSERT_TRUE(outcome.frameShown) << Describe(outcome);
+    m_run.Stop();
+    EXPECT_FALSE(m_run.Running());
+    EXPECT_EQ(SettingsFileText(path), original);
+}
+
+// One start and one save cut off at a random moment: the program is started
+// on the settings file as it is, told new values for the dwell time and
+// the tolerance, asked to end (which saves), and killed after a random
+// delay that falls before, in or after its save (each key of the save is
+// made to take a few milliseconds longer). Afterwards the file holds either
+// exactly the bytes it had before, or every key with the new values and
+// everything else kept.
+struct KillCycleCounts {
+    int cycles = 0;
+    int kills = 0;
+    int filesChecked = 0;
+    int oldValues = 0;
+    int newValues = 0;
+    int lost = 0;
+};
+
+TEST_F(Startup, KillCyclesNeverLoseTheSettings) {
+    const char* cyclesText = std::getenv("LUMIDOR_KILL_CYCLES");
+    const int cycles = cyclesText ? std::max(1, std::atoi(cyclesText)) : 8;
+    const char* reportPath = std::getenv("LUMIDOR_KILL_REPORT");
+    const std::wstring path = s_userFiles + L"SETTINGS2.DAT";
+    ASSERT_TRUE(WriteSettings("[COMMON]\r\nAutoClickTime=2000\r\nCursorMoveRange=20\r\nDesignName=Punkte\r\n"
+                              "Zoom=3\r\n[Mine]\r\nNote=keep\r\n"));
+    ASSERT_TRUE(WriteFileText(s_userFiles + L"Lumidor.ini", "[COMMON]\r\nShowConfigButton=1\r\n"));
+    SetEnvironmentVariableW(L"LUMIDOR_TEST_SAVE_PAUSE_MS", L"4");
+    std::mt19937 random(static_cast<unsigned>(GetTickCount()));
+    std::uniform_int_distribution<int> delayMs(0, 700);
+    KillCycleCounts counts;
+    std::string lostReport;
+
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        const std::string before = SettingsFileText(path);
+        const std::vector<IniLine> old = ParseIni(before);
+        const std::string oldDwell = IniValue(old, "COMMON", "AutoClickTime").value_or("?");
+        const int dwell = oldDwell == "1000" ? 4500 : 1000 + 100 * (cycle % 35);
+        const int tolerance = 1 + cycle % 30;
+
+        StartupOutcome outcome = StartAndFollow();
+        if (!outcome.frameShown || !outcome.messages.empty()) {
+            ADD_FAILURE() << "cycle " << cycle << ": " << Describe(outcome);
+            break;
+        }
+        ASSERT_TRUE(m_run.Send(protocol::kMsgSetValue, protocol::SetValueDwellTime, dwell));
+        ASSERT_TRUE(m_run.Send(protocol::kMsgSetValue, protocol::SetValueTolerance, tolerance));
+        const int delay = delayMs(random);
+        ASSERT_TRUE(m_run.Post(WM_QUERYENDSESSION, 0, 0));
+        Sleep(static_cast<DWORD>(delay));
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, m_run.Pid())) {
+            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT && TerminateProcess(process, 99)) ++counts.kills;
+            WaitForSingleObject(process, 10000);
+            CloseHandle(process);
+        }
+        m_run.WaitForExit(10000);
+        m_run.Stop();
+        ++counts.cycles;
+
+        const std::string after = SettingsFileText(path);
+        ++counts.filesChecked;
+        if (after == before) {
+            ++counts.oldValues;
+            continue;
+        }
+        const std::vector<IniLine> lines = ParseIni(after);
+        const bool allNew = lines.size() == 72u + 1u &&
+                            IniValue(lines, "COMMON", "AutoClickTime") == std::to_string(dwell) &&
+                            IniValue(lines, "COMMON", "CursorMoveRange") == std::to_string(tolerance) &&
+                            IniValue(lines, "COMMON", "DesignName") == "Punkte" &&
+                            IniValue(lines, "COMMON", "Zoom") == "3" && IniValue(lines, "Mine", "Note") == "keep" &&
+                            IniValue(lines, "KEYS", "VirtualKey_5") == "116";
+        if (allNew) {
+            ++counts.newValues;
+        } else {
+            ++counts.lost;
+            lostReport += "cycle " + std::to_string(cycle) + " (killed after " + std::to_string(delay) +
+                          " ms):\n" + after + "\n";
+            // Go on from a complete file.
+            ASSERT_TRUE(WriteFileText(path, before));
+        }
+    }
+    SetEnvironmentVariableW(L"LUMIDOR_TEST_SAVE_PAUSE_MS", nullptr);
+
+    const std::string summary = "cycles " + std::to_string(counts.cycles) + ", kills " +
+                                std::to_string(counts.kills) + ", files checked " +
+                                std::to_string(counts.filesChecked) + ", old values " +
+                                std::to_string(counts.oldValues) + ", new values " +
+                                std::to_string(counts.newValues) + ", settings lost " + std::to_string(counts.lost);
+    RecordProperty("kill_cycles", summary);
+    if (reportPath) {
+        std::ofstream report(reportPath, std::ios::app);
+        report << summary << "\n";
+    }
+    EXPECT_EQ(counts.cycles, cycles);
+    EXPECT_EQ(counts.lost, 0) << summary << "\n" << lostReport;
+}
 
 }  // namespace
