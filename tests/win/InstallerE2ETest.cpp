@@ -540,18 +540,17 @@ TEST_F(Installer, UninstallEndsTheRunningProgramAndRemovesEveryReachableAutostar
     RemoveAccount(kThirdAccountRunKey);
 }
 
-// The configuration sheet's own loop keeps the program from ending. The
-// installer waits, then asks: Cancel leaves the installation as it was;
-// once the sheet is closed, Retry goes on and starts the program again.
+// The loop of the program's own message box, here its quit question,
+// keeps it from ending. The installer waits, then asks: Cancel leaves the
+// installation as it was; once the box is answered, the program ends and
+// Retry goes on and starts it again.
 TEST_F(Installer, AProgramThatDoesNotEndMakesTheInstallerAskRetryOrCancel) {
     Install(kGerman, kProgramFolder);
     StartWithSettings(nullptr);
     const std::optional<std::wstring> stamp = ReadString(HKEY_LOCAL_MACHINE, kMachineKey, L"UpdateStamp");
-    ASSERT_TRUE(m_run.Post(WM_COMMAND, protocol::kCmdOpenConfiguration, 0));
-    HWND sheet = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (sheet = FindWindowW(L"#32770", L"Lumidor - Einstellungen")) != nullptr; },
-                          15000))
-        << "the configuration did not open";
+    ASSERT_TRUE(m_run.Post(kMsgQuitQuestion, 0, 0));
+    const std::optional<MessageBoxInfo> question = m_run.WaitForBox(15000);
+    ASSERT_TRUE(question) << "no quit question";
 
     struct Attempt {
         int answer;
@@ -577,10 +576,11 @@ TEST_F(Installer, AProgramThatDoesNotEndMakesTheInstallerAskRetryOrCancel) {
         if (!box) TerminateProcess(pi.hProcess, 1);
         ASSERT_TRUE(box) << "the installer asked nothing";
         EXPECT_TRUE(box->Button(IDRETRY) && box->Button(IDCANCEL)) << Describe(*box);
+        EXPECT_EQ(box->text.rfind(L"Lumidor läuft noch", 0), 0u) << Describe(*box);
         EXPECT_TRUE(m_run.Running());
         if (attempt.answer == IDRETRY) {
-            PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
-            EXPECT_TRUE(m_run.WaitForExit(15000)) << "the program did not end after its configuration closed";
+            PressButton(*question, IDCANCEL);
+            EXPECT_TRUE(m_run.WaitForExit(15000)) << "the program did not end after its box closed";
         }
         PressButton(*box, attempt.answer);
         EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 60000));
