@@ -15,6 +15,9 @@ namespace {
 constexpr wchar_t kMachineKey[] = L"Software\\ZEMTA\\ZEMTA Lumidor";
 constexpr wchar_t kUserKey[] = L"Software\\ZEMTA\\Lumidor";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// A new value at every installation, in the machine key; the user key keeps
+// the one this account has seen.
+constexpr wchar_t kUpdateStampValue[] = L"UpdateStamp";
 
 void StartupMessage(const std::wstring& text) { AfxMessageBox(text); }
 
@@ -52,15 +55,57 @@ void EnsureUserFilesFolder() {
     if (!isFolder()) StartupMessage(FormatText(GetText(2020), {folder}));
 }
 
+// The installer writes the user key only for the account that installs;
+// every other account meets the program without one.
+UniqueRegKey OpenOrCreateUserKey(bool& created) {
+    HKEY raw = nullptr;
+    DWORD disposition = 0;
+    created = false;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kUserKey, 0, nullptr, 0, KEY_READ | KEY_SET_VALUE, nullptr, &raw,
+                          &disposition) == ERROR_SUCCESS) {
+        created = disposition == REG_CREATED_NEW_KEY;
+        return UniqueRegKey(raw);
+    }
+    // A key this account may read but not change: read it as it is.
+    return OpenKey(HKEY_CURRENT_USER, kUserKey, KEY_READ);
+}
+
+// Each installation leaves a new stamp in the machine key. An account whose
+// user key holds another stamp (or none) has not started the program since
+// then: the update is marked for it as the installer marks it for the
+// installing account. A new user key is this account's first start, with
+// nothing to keep.
+void ReadUserKey(const std::wstring& machineStamp) {
+    bool created = false;
+    UniqueRegKey user = OpenOrCreateUserKey(created);
+    if (!user) {
+        StartupMessage(FormatText(g_TextTable.RegistryText(), {std::wstring(L"HKEY_CURRENT_USER\\") + kUserKey}));
+        return;
+    }
+    std::wstring seenStamp;
+    if (created) {
+        SetRegistryString(user.Get(), L"UpdateCode", L"0");
+        if (!machineStamp.empty()) SetRegistryString(user.Get(), kUpdateStampValue, machineStamp);
+    } else if (!machineStamp.empty() &&
+               (!ReadString(user.Get(), kUpdateStampValue, seenStamp) || seenStamp != machineStamp)) {
+        if (SetRegistryString(user.Get(), L"UpdateCode", L"1") == 0)
+            SetRegistryString(user.Get(), kUpdateStampValue, machineStamp);
+    }
+    std::wstring code;
+    SystemInfo.UpdateCode = ReadString(user.Get(), L"UpdateCode", code) ? ReadNumberLikeWtoi(code) : 1;
+}
+
 }  // namespace
 
 int ReadRegistryAndFolders() {
+    std::wstring machineStamp;
     if (UniqueRegKey machine = OpenKey(HKEY_LOCAL_MACHINE, kMachineKey, KEY_READ)) {
         std::wstring directory;
         if (ReadString(machine.Get(), L"Directory", directory)) {
             SystemInfo.ProgramFolder = directory;
             if (!::SetCurrentDirectoryW(directory.c_str())) StartupMessage(FormatText(GetText(2004), {directory}));
         }
+        ReadString(machine.Get(), kUpdateStampValue, machineStamp);
         std::wstring language;
         if (ReadString(machine.Get(), L"Language", language)) {
             SystemInfo.LanguageName = language;
@@ -72,12 +117,7 @@ int ReadRegistryAndFolders() {
         StartupMessage(FormatText(g_TextTable.RegistryText(), {std::wstring(L"HKEY_LOCAL_MACHINE\\") + kMachineKey}));
     }
 
-    if (UniqueRegKey user = OpenKey(HKEY_CURRENT_USER, kUserKey, KEY_READ)) {
-        std::wstring code;
-        SystemInfo.UpdateCode = ReadString(user.Get(), L"UpdateCode", code) ? ReadNumberLikeWtoi(code) : 1;
-    } else {
-        StartupMessage(FormatText(g_TextTable.RegistryText(), {std::wstring(L"HKEY_CURRENT_USER\\") + kUserKey}));
-    }
+    ReadUserKey(machineStamp);
 
     std::wstring documents;
     if (!SpecialFolder(CSIDL_PERSONAL, documents)) {

@@ -377,16 +377,20 @@ BOOL CLumidorDlg::DestroyWindow() {
         g_pButtonView = nullptr;
     }
     if (!g_bStartupPending) {
-        RECT rc;
-        GetWindowRect(&rc);
-        g_Settings.DlgPosX = rc.left;
-        g_Settings.DlgPosY = rc.top;
-        WriteSettingsFile();
+        SaveFrameAndSettings();
         DestroySwitchInput();
         g_ClickControl.DestroyWindow();
         RemoveTrayIcon();
     }
     return CDialog::DestroyWindow();
+}
+
+void CLumidorDlg::SaveFrameAndSettings() {
+    RECT rc;
+    GetWindowRect(&rc);
+    g_Settings.DlgPosX = rc.left;
+    g_Settings.DlgPosY = rc.top;
+    WriteSettingsFile();
 }
 
 void CLumidorDlg::OnPaintIconic() {
@@ -456,6 +460,12 @@ bool CLumidorDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_QUERYENDSESSION:
         EndDialog(0);
         result = TRUE;
+        return true;
+    case WM_ENDSESSION:
+        // Windows may end the process as soon as this returns, before the
+        // dialog's loop gets to DestroyWindow: save now.
+        if (wp && !g_bStartupPending) SaveFrameAndSettings();
+        result = 0;
         return true;
     case WM_PAINT:
         if (::IsIconic(m_hWnd)) {

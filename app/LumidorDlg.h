@@ -52,6 +52,8 @@ protected:
 
 private:
     void OnPaintIconic();
+    // The frame position into the settings record, then the settings file.
+    void SaveFrameAndSettings();
     void MeasureScreen();
     void ShowLanguageMessages(const LanguageLoadResult& loaded);
     void OnDynamicPopup();

@@ -90,8 +90,40 @@ std::wstring ShortcutTarget(const std::wstring& link) {
     return target;
 }
 
+// The file name of a running process; empty when it is gone.
+std::wstring ProcessFileName(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return {};
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    std::wstring name;
+    if (QueryFullProcessImageNameW(process, 0, path, &size)) {
+        name = path;
+        name = name.substr(name.find_last_of(L"\\/") + 1);
+    }
+    CloseHandle(process);
+    return name;
+}
+
+// Whether nothing but Lumidor.exe is left running in the job: an installer
+// that ended a running Lumidor starts it again and does not wait for it.
+bool OnlyLumidorLeft(HANDLE job) {
+    struct {
+        JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+        ULONG_PTR more[63];
+    } ids{};
+    if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) return false;
+    for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i) {
+        const std::wstring name = ProcessFileName(static_cast<DWORD>(ids.list.ProcessIdList[i]));
+        if (!name.empty() && CompareStringOrdinal(name.c_str(), -1, L"Lumidor.exe", -1, TRUE) != CSTR_EQUAL)
+            return false;
+    }
+    return true;
+}
+
 // Runs a program and waits until it and every process it started have
-// ended (an uninstaller goes on in a copy of itself).
+// ended (an uninstaller goes on in a copy of itself), except a Lumidor it
+// started.
 bool RunToEnd(const std::wstring& exe, const std::wstring& arguments, std::string* error,
               double timeoutMs = 120000) {
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
@@ -112,7 +144,7 @@ bool RunToEnd(const std::wstring& exe, const std::wstring& arguments, std::strin
             JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
             if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr))
                 return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
-            return info.ActiveProcesses == 0;
+            return info.ActiveProcesses == 0 || OnlyLumidorLeft(job);
         },
         timeoutMs);
     if (!done) {
@@ -204,6 +236,40 @@ protected:
         PressButton(*box, IDOK);
         EXPECT_TRUE(m_run.WaitForExit(15000)) << "the program did not end after the quit question";
         return box->text;
+    }
+
+    // Starts the installed program with the user's settings file as given
+    // (nullptr: as it is) and waits until its frame is shown.
+    void StartWithSettings(const char* settings) {
+        if (settings) {
+            CreateDirectoryW(UserFiles().c_str(), nullptr);
+            ASSERT_TRUE(WriteFileBytes(SettingsFile(), settings));
+        }
+        StartupOutcome outcome = StartInstalled();
+        ASSERT_TRUE(outcome.messages.empty()) << Describe(outcome);
+        ASSERT_TRUE(outcome.frameShown) << Describe(outcome);
+    }
+
+    // A change the running program keeps in memory until it ends.
+    void ChangeDwellTime(int ms) {
+        LRESULT answer = 0;
+        ASSERT_TRUE(m_run.Send(kMsgSetValue, kValueDwellTime, ms, &answer)) << "the program did not answer";
+    }
+
+    static std::wstring SettingsFile() { return UserFiles() + L"\\SETTINGS2.DAT"; }
+    static std::wstring OptionsFile() { return UserFiles() + L"\\Lumidor.ini"; }
+
+    static std::wstring SavedSetting(const wchar_t* key) {
+        wchar_t value[256] = {};
+        GetPrivateProfileStringW(L"COMMON", key, L"(none)", value, 256, SettingsFile().c_str());
+        return value;
+    }
+
+    // Follows the Lumidor that an installer started again.
+    bool AttachToRestarted() {
+        std::vector<DWORD> pids;
+        PumpUntil([&] { return !(pids = ProcessesNamed(L"Lumidor.exe")).empty(); }, 30000);
+        return pids.size() == 1 && m_run.Attach(pids[0]);
     }
 
     LumidorRun m_run;
@@ -315,6 +381,305 @@ TEST_F(Installer, UninstallRemovesTheProgramAndKeepsTheSettings) {
     EXPECT_EQ(ReadFileBytes(settingsFile), settings) << "the settings file was changed or removed";
     EXPECT_EQ(ReadFileBytes(optionsFile), options) << "the options file was changed or removed";
 }
+
+// ---- other accounts of the PC
+
+// What every account but the installing one looks like to the program: no
+// user key. The start is silent and makes the key; the next update is
+// marked for that account through the installation's stamp in the machine
+// key, which the installer cannot write into the other accounts' keys.
+TEST_F(Installer, AnAccountWithoutUserKeyGetsOneSilentlyAndTheNextUpdateMarked) {
+    Install(kGerman, kProgramFolder);
+    DeleteKeyTree(HKEY_CURRENT_USER, kUserKey);
+
+    StartupOutcome first = StartInstalled();
+    EXPECT_TRUE(first.messages.empty()) << Describe(first);
+    ASSERT_TRUE(first.frameShown) << Describe(first);
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kUserKey, L"UpdateCode").value_or(L"(none)"), L"0");
+    const std::optional<std::wstring> firstStamp = ReadString(HKEY_LOCAL_MACHINE, kMachineKey, L"UpdateStamp");
+    ASSERT_TRUE(firstStamp) << "the installer wrote no update stamp";
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kUserKey, L"UpdateStamp"), firstStamp);
+    Quit();
+    ASSERT_TRUE(FileExists(SettingsFile())) << "the first start saved no settings";
+
+    // The update, with this account's key left as it was: the installer
+    // writes only the installing account's.
+    const std::optional<std::wstring> code = ReadString(HKEY_CURRENT_USER, kUserKey, L"UpdateCode");
+    Install(kGerman, L"");
+    const std::optional<std::wstring> secondStamp = ReadString(HKEY_LOCAL_MACHINE, kMachineKey, L"UpdateStamp");
+    ASSERT_TRUE(secondStamp);
+    EXPECT_NE(secondStamp, firstStamp) << "an update must leave a new stamp";
+    DeleteKeyTree(HKEY_CURRENT_USER, kUserKey);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kUserKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const auto& [name, value] : {std::pair{L"UpdateCode", *code}, std::pair{L"UpdateStamp", *firstStamp}})
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+
+    StartupOutcome second = StartInstalled();
+    ASSERT_EQ(second.messages.size(), 1u) << Describe(second);
+    EXPECT_EQ(second.messages[0].text, SourceTexts("deutsch")[2019]);
+    ASSERT_TRUE(second.frameShown) << Describe(second);
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kUserKey, L"UpdateCode").value_or(L"(none)"), L"0");
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kUserKey, L"UpdateStamp"), secondStamp);
+    Quit();
+
+    // Asked once: the start after that is silent again.
+    StartupOutcome third = StartInstalled();
+    EXPECT_TRUE(third.messages.empty()) << Describe(third);
+    Quit();
+}
+
+// ---- a running Lumidor
+
+struct UpdateCase {
+    const char* name;
+    LanguageCase first;
+    LanguageCase second;
+};
+
+void PrintTo(const UpdateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateWhileRunning : public Installer, public ::testing::WithParamInterface<UpdateCase> {};
+
+// An update over the running program ends it the way a log-off does, so
+// that what it held in memory is in the settings file, replaces its files
+// and starts it again. The settings, the options file and the autostart
+// choice stay; the language is the one of the installer that ran, so the
+// other language's installer switches it.
+TEST_P(UpdateWhileRunning, EndsTheProgramWithItsSettingsSavedAndStartsItAgain) {
+    const UpdateCase& c = GetParam();
+    Install(c.first, kProgramFolder);
+    StartWithSettings("[COMMON]\r\nbAutoRun=1\r\n");
+    ChangeDwellTime(1234);
+    ASSERT_NE(SavedSetting(L"AutoClickTime"), L"1234") << "the change was saved before the update";
+    const std::optional<std::string> options = ReadFileBytes(OptionsFile());
+    ASSERT_TRUE(options) << "the program wrote no options file";
+    const std::wstring autostart = std::wstring(kProgramFolder) + L"\\Lumidor.exe";
+    ASSERT_EQ(ReadString(HKEY_CURRENT_USER, kRunKey, L"Lumidor").value_or(L"(none)"), autostart);
+    const DWORD before = m_run.Pid();
+
+    Install(c.second, L"");
+    EXPECT_FALSE(m_run.Running()) << "the program from before the update still runs";
+    EXPECT_EQ(SavedSetting(L"AutoClickTime"), L"1234") << "the running program's settings were not saved";
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kMachineKey, L"Language").value_or(L"(none)"), c.second.language);
+
+    ASSERT_TRUE(AttachToRestarted()) << "the installer did not start Lumidor again";
+    EXPECT_NE(m_run.Pid(), before);
+    StartupOutcome restarted = m_run.FollowStartup();
+    ASSERT_EQ(restarted.messages.size(), 1u) << Describe(restarted);
+    EXPECT_EQ(restarted.messages[0].text, SourceTexts(c.second.source)[2019]);
+    ASSERT_TRUE(restarted.frameShown) << Describe(restarted);
+    EXPECT_EQ(Quit(), SourceTexts(c.second.source)[2014]);
+
+    EXPECT_EQ(SavedSetting(L"AutoClickTime"), L"1234");
+    EXPECT_EQ(SavedSetting(L"bAutoRun"), L"1");
+    EXPECT_EQ(ReadFileBytes(OptionsFile()), options) << "the options file changed";
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kRunKey, L"Lumidor").value_or(L"(none)"), autostart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, UpdateWhileRunning,
+    ::testing::Values(UpdateCase{"GermanOverGerman", kGerman, kGerman},
+                      UpdateCase{"EnglishOverEnglish", kEnglish, kEnglish},
+                      UpdateCase{"EnglishOverGerman", kGerman, kEnglish},
+                      UpdateCase{"GermanOverEnglish", kEnglish, kGerman}),
+    [](const ::testing::TestParamInfo<UpdateCase>& info) { return info.param.name; });
+
+// A key of another account that is logged on at the same time.
+constexpr wchar_t kOtherAccountRunKey[] =
+    L"S-1-5-21-1111111111-2222222222-3333333333-1001\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kThirdAccountRunKey[] =
+    L"S-1-5-21-1111111111-2222222222-3333333333-1002\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+void WriteRunValue(const wchar_t* key, const std::wstring& command) {
+    HKEY run = nullptr;
+    if (RegCreateKeyExW(HKEY_USERS, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &run, nullptr) != ERROR_SUCCESS) {
+        ADD_FAILURE() << "cannot write HKEY_USERS\\" << Narrow(key);
+        return;
+    }
+    RegSetValueExW(run, L"Lumidor", 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(run);
+}
+
+void RemoveAccount(const wchar_t* runKey) {
+    std::wstring account(runKey);
+    DeleteKeyTree(HKEY_USERS, account.substr(0, account.find(L'\\')).c_str());
+}
+
+// The uninstaller ends the running program with its settings saved before
+// it removes the files, so that nothing of the program is left to start;
+// it removes the Run value of this account and of the other logged-on
+// accounts where it starts this program, and leaves other programs' values.
+TEST_F(Installer, UninstallEndsTheRunningProgramAndRemovesEveryReachableAutostart) {
+    Install(kGerman, kProgramFolder);
+    StartWithSettings("[COMMON]\r\nbAutoRun=1\r\n");
+    ChangeDwellTime(2345);
+    const std::wstring autostart = std::wstring(kProgramFolder) + L"\\Lumidor.exe";
+    WriteRunValue(kOtherAccountRunKey, autostart);
+    WriteRunValue(kThirdAccountRunKey, L"C:\\Elsewhere\\Lumidor.exe");
+
+    std::string error;
+    EXPECT_TRUE(RunToEnd(std::wstring(kProgramFolder) + L"\\Uninstall.exe", L"/S", &error)) << error;
+
+    EXPECT_TRUE(m_run.WaitForExit(5000)) << "the program still runs";
+    EXPECT_EQ(SavedSetting(L"AutoClickTime"), L"2345") << "the running program's settings were not saved";
+    EXPECT_FALSE(FolderExists(kProgramFolder)) << "files left: " << FilesIn(kProgramFolder).size();
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kMachineKey));
+    EXPECT_FALSE(ReadString(HKEY_CURRENT_USER, kRunKey, L"Lumidor")) << "this account's autostart is left";
+    EXPECT_FALSE(ReadString(HKEY_USERS, kOtherAccountRunKey, L"Lumidor")) << "the other account's autostart is left";
+    EXPECT_EQ(ReadString(HKEY_USERS, kThirdAccountRunKey, L"Lumidor").value_or(L"(none)"),
+              L"C:\\Elsewhere\\Lumidor.exe");
+    EXPECT_TRUE(ProcessesNamed(L"Lumidor.exe").empty()) << "the uninstaller started Lumidor";
+    RemoveAccount(kOtherAccountRunKey);
+    RemoveAccount(kThirdAccountRunKey);
+}
+
+// The loop of the program's own message box, here its quit question,
+// keeps it from ending. The installer waits, then asks: Cancel leaves the
+// installation as it was; once the box is answered, the program ends and
+// Retry goes on and starts it again.
+TEST_F(Installer, AProgramThatDoesNotEndMakesTheInstallerAskRetryOrCancel) {
+    Install(kGerman, kProgramFolder);
+    StartWithSettings(nullptr);
+    const std::optional<std::wstring> stamp = ReadString(HKEY_LOCAL_MACHINE, kMachineKey, L"UpdateStamp");
+    ASSERT_TRUE(m_run.Post(kMsgQuitQuestion, 0, 0));
+    const std::optional<MessageBoxInfo> question = m_run.WaitForBox(15000);
+    ASSERT_TRUE(question) << "no quit question";
+
+    struct Attempt {
+        int answer;
+    };
+    for (const Attempt attempt : {Attempt{IDCANCEL}, Attempt{IDRETRY}}) {
+        const std::wstring installer = PackageFolder() + L"\\" + PackageTarget(L"T1");
+        std::wstring commandLine = L"\"" + installer + L"\" /S";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(installer.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &si, &pi));
+        std::optional<MessageBoxInfo> box;
+        PumpUntil(
+            [&] {
+                for (HWND hwnd : FindMessageBoxes(pi.dwProcessId)) {
+                    MessageBoxInfo info;
+                    if (ReadMessageBox(hwnd, &info)) box = info;
+                }
+                return box.has_value() || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+            },
+            60000);
+        if (!box) TerminateProcess(pi.hProcess, 1);
+        ASSERT_TRUE(box) << "the installer asked nothing";
+        EXPECT_TRUE(box->Button(IDRETRY) && box->Button(IDCANCEL)) << Describe(*box);
+        EXPECT_EQ(box->text.rfind(L"Lumidor läuft noch", 0), 0u) << Describe(*box);
+        EXPECT_TRUE(m_run.Running());
+        if (attempt.answer == IDRETRY) {
+            PressButton(*question, IDCANCEL);
+            EXPECT_TRUE(m_run.WaitForExit(15000)) << "the program did not end after its box closed";
+        }
+        PressButton(*box, attempt.answer);
+        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 60000));
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        if (attempt.answer == IDCANCEL) {
+            EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kMachineKey, L"UpdateStamp"), stamp)
+                << "the cancelled installation changed the machine key";
+            EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kUserKey, L"UpdateCode").value_or(L"(none)"), L"0");
+        } else {
+            EXPECT_NE(ReadString(HKEY_LOCAL_MACHINE, kMachineKey, L"UpdateStamp"), stamp);
+            ASSERT_TRUE(AttachToRestarted()) << "the installer did not start Lumidor again";
+            StartupOutcome restarted = m_run.FollowStartup();
+            EXPECT_TRUE(restarted.frameShown) << Describe(restarted);
+        }
+    }
+}
+
+// ---- window titles
+
+struct TitleCase {
+    const char* name;
+    const wchar_t* target;  // the installer of LSetup.ini, or nullptr: the uninstaller
+    const wchar_t* title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A visible dialog window whose title begins with this text.
+HWND VisibleDialogTitled(const std::wstring& beginning) {
+    HWND hwnd = nullptr;
+    while ((hwnd = FindWindowExW(nullptr, hwnd, L"#32770", nullptr))) {
+        wchar_t title[256] = {};
+        GetWindowTextW(hwnd, title, 256);
+        if (IsWindowVisible(hwnd) && std::wstring(title).rfind(beginning, 0) == 0) return hwnd;
+    }
+    return nullptr;
+}
+
+class InstallerWindow : public Installer, public ::testing::WithParamInterface<TitleCase> {};
+
+// A second start with /CLOSE waits until no window whose title begins with
+// the program's is left: an open installer window must not be one.
+TEST_P(InstallerWindow, HasATitleThatCloseDoesNotWaitFor) {
+    const TitleCase& c = GetParam();
+    Install(kGerman, kProgramFolder);
+    const std::wstring exe = c.target ? PackageFolder() + L"\\" + PackageTarget(c.target)
+                                      : std::wstring(kProgramFolder) + L"\\Uninstall.exe";
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                               &pi));
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    HWND window = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (window = VisibleDialogTitled(c.title)) != nullptr; }, 30000))
+        << "no window titled " << Narrow(c.title);
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    EXPECT_NE(std::wstring(title).rfind(kMainWindowTitle, 0), 0u) << Narrow(title);
+
+    StartWithSettings(nullptr);
+    // Above the program's frame, where a search in Z order meets it first.
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    std::wstring closeLine = L"\"" + std::wstring(kProgramFolder) + L"\\Lumidor.exe\" /CLOSE";
+    PROCESS_INFORMATION second{};
+    ASSERT_TRUE(CreateProcessW(nullptr, closeLine.data(), nullptr, nullptr, FALSE, 0, nullptr, kProgramFolder, &si,
+                               &second));
+    std::optional<MessageBoxInfo> question = m_run.WaitForBox(15000);
+    ASSERT_TRUE(question) << "the program did not ask whether to quit";
+    PressButton(*question, IDOK);
+    EXPECT_TRUE(m_run.WaitForExit(15000));
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(second.hProcess, 0) == WAIT_OBJECT_0; }, 30000))
+        << "/CLOSE still waits";
+    TerminateProcess(second.hProcess, 1);
+    CloseHandle(second.hThread);
+    CloseHandle(second.hProcess);
+    EXPECT_TRUE(IsWindow(window)) << "the installer window was closed";
+
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, owner);
+    if (process) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, InstallerWindow,
+    ::testing::Values(TitleCase{"GermanInstaller", L"T1", L"Lumidor-Installation"},
+                      TitleCase{"EnglishInstaller", L"T2", L"Lumidor Setup"},
+                      TitleCase{"GermanUninstaller", nullptr, L"Lumidor entfernen"}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
 
 // ---- Setup.exe of the package
 

@@ -38,6 +38,7 @@ namespace {
 
 constexpr wchar_t kMachineKey[] = L"Software\\ZEMTA\\ZEMTA Lumidor";
 constexpr wchar_t kUserKey[] = L"Software\\ZEMTA\\Lumidor";
+constexpr wchar_t kMakerKey[] = L"Software\\ZEMTA";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 constexpr wchar_t kScratch[] = L"C:\\lumidor-startup\\";
@@ -511,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the update marker
 
-enum class Marker { Zero, One, NoValue, NoKey };
+enum class Marker { Zero, One, NoValue, NoKey, KeyCannotBeMade };
 
 struct UpdateCodeCase {
     const char* name;
@@ -528,8 +529,11 @@ class UpdateCode : public Startup, public ::testing::WithParamInterface<UpdateCo
 
 // The marker is read before the settings: 1 (also a missing value) makes
 // the settings loader ask whether to keep the stored settings, which needs
-// a settings file. At the end of start-up the marker becomes "0"; without
-// the user key that is reported at the start, and nothing is written.
+// a settings file. At the end of start-up the marker becomes "0". A missing
+// user key (every account but the one that installed) is made with "0"
+// without a word; only a key that cannot be made is reported, and then
+// nothing is written. Under a volatile parent key no lasting key can be
+// made.
 TEST_P(UpdateCode, IsReadBeforeTheSettingsAndResetAtTheEndOfStartUp) {
     const UpdateCodeCase& c = GetParam();
     ASSERT_TRUE(WriteSettings("[COMMON]\r\nAutoClickTime=1500\r\n"));
@@ -538,11 +542,22 @@ TEST_P(UpdateCode, IsReadBeforeTheSettingsAndResetAtTheEndOfStartUp) {
     case Marker::One: WriteValue(HKEY_CURRENT_USER, kUserKey, L"UpdateCode", L"1"); break;
     case Marker::NoValue: DeleteValue(HKEY_CURRENT_USER, kUserKey, L"UpdateCode"); break;
     case Marker::NoKey: DeleteKey(HKEY_CURRENT_USER, kUserKey); break;
+    case Marker::KeyCannotBeMade: {
+        DeleteKey(HKEY_CURRENT_USER, kMakerKey);
+        HKEY volatileKey = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kMakerKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                                  nullptr, &volatileKey, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(volatileKey);
+        break;
+    }
     }
     StartupOutcome outcome = StartAndFollow();
+    const bool keyMade = KeyExists(HKEY_CURRENT_USER, kUserKey);
+    if (c.marker == Marker::KeyCannotBeMade) DeleteKey(HKEY_CURRENT_USER, kMakerKey);
 
     std::vector<Expected> expected;
-    if (c.marker == Marker::NoKey) expected.push_back(Exactly(kUserKeyMessage));
+    if (c.marker == Marker::KeyCannotBeMade) expected.push_back(Exactly(kUserKeyMessage));
     if (c.asks) {
         Expected question = Exactly(SourceTexts("deutsch")[2019]);
         question.titled = false;
@@ -552,12 +567,13 @@ TEST_P(UpdateCode, IsReadBeforeTheSettingsAndResetAtTheEndOfStartUp) {
     ASSERT_TRUE(outcome.frameShown) << Describe(outcome);
 
     if (c.keyAfterwards) {
+        ASSERT_TRUE(keyMade);
         std::optional<RegValue> marker = ReadValue(HKEY_CURRENT_USER, kUserKey, L"UpdateCode");
         ASSERT_TRUE(marker) << "no UpdateCode after the start";
         EXPECT_EQ(marker->type, DWORD(REG_SZ));
         EXPECT_EQ(marker->text, L"0");
     } else {
-        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserKey)) << "the user key was created";
+        EXPECT_FALSE(keyMade) << "the user key was created";
     }
 }
 
@@ -566,7 +582,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UpdateCodeCase{"Zero", Marker::Zero, false, true},
                       UpdateCodeCase{"One", Marker::One, true, true},
                       UpdateCodeCase{"MissingValueCountsAsOne", Marker::NoValue, true, true},
-                      UpdateCodeCase{"MissingKeyCountsAsZero", Marker::NoKey, false, false}),
+                      UpdateCodeCase{"MissingKeyIsMadeWithZero", Marker::NoKey, false, true},
+                      UpdateCodeCase{"KeyThatCannotBeMadeIsReported", Marker::KeyCannotBeMade, false, false}),
     [](const ::testing::TestParamInfo<UpdateCodeCase>& info) { return info.param.name; });
 
 // ---- autostart

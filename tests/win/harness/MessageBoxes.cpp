@@ -183,6 +183,14 @@ bool LumidorRun::Start(const std::wstring& exe, const std::wstring& workingFolde
     return true;
 }
 
+bool LumidorRun::Attach(DWORD pid) {
+    Stop();
+    m_pi.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!m_pi.hProcess) return false;
+    m_pi.dwProcessId = pid;
+    return true;
+}
+
 bool LumidorRun::Running() const {
     return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT;
 }
@@ -279,7 +287,7 @@ void LumidorRun::Stop() {
             WaitForSingleObject(m_pi.hProcess, 5000);
         }
     }
-    CloseHandle(m_pi.hThread);
+    if (m_pi.hThread) CloseHandle(m_pi.hThread);
     CloseHandle(m_pi.hProcess);
     m_pi = {};
     m_main = nullptr;

@@ -81,6 +81,9 @@ public:
 
     // Starts the program and returns at once (start-up may show messages).
     bool Start(const std::wstring& exe, const std::wstring& workingFolder, std::string* error);
+    // Follows a Lumidor that another program started (an installer that
+    // starts it again); false when the process is gone.
+    bool Attach(DWORD pid);
 
     DWORD Pid() const { return m_pi.dwProcessId; }
     bool Running() const;
