@@ -226,7 +226,8 @@ Section "Uninstall"
     DeleteRegKey /ifempty HKLM "Software\ZEMTA"
     DeleteRegValue HKCU "${RUN_KEY}" "Lumidor"
     ; The accounts logged on now have their keys under HKEY_USERS: their
-    ; value goes too when it starts this program or is the empty one the
+    ; value goes too when it starts this program (quoted, as the program
+    ; writes it, or unquoted, as older versions did) or is the empty one the
     ; program leaves when autostart is off. Accounts not logged on keep
     ; theirs; it names a file that is gone.
     StrCpy $0 0
@@ -242,6 +243,7 @@ Section "Uninstall"
         ${IfNot} ${Errors}
             ${If} $2 == ""
             ${OrIf} $2 == "$INSTDIR\Lumidor.exe"
+            ${OrIf} $2 == '"$INSTDIR\Lumidor.exe"'
                 DeleteRegValue HKU "$1\${RUN_KEY}" "Lumidor"
             ${EndIf}
         ${EndIf}

@@ -459,7 +459,7 @@ TEST_P(UpdateWhileRunning, EndsTheProgramWithItsSettingsSavedAndStartsItAgain) {
     ASSERT_NE(SavedSetting(L"AutoClickTime"), L"1234") << "the change was saved before the update";
     const std::optional<std::string> options = ReadFileBytes(OptionsFile());
     ASSERT_TRUE(options) << "the program wrote no options file";
-    const std::wstring autostart = std::wstring(kProgramFolder) + L"\\Lumidor.exe";
+    const std::wstring autostart = L"\"" + std::wstring(kProgramFolder) + L"\\Lumidor.exe\"";
     ASSERT_EQ(ReadString(HKEY_CURRENT_USER, kRunKey, L"Lumidor").value_or(L"(none)"), autostart);
     const DWORD before = m_run.Pid();
 
@@ -520,7 +520,7 @@ TEST_F(Installer, UninstallEndsTheRunningProgramAndRemovesEveryReachableAutostar
     Install(kGerman, kProgramFolder);
     StartWithSettings("[COMMON]\r\nbAutoRun=1\r\n");
     ChangeDwellTime(2345);
-    const std::wstring autostart = std::wstring(kProgramFolder) + L"\\Lumidor.exe";
+    const std::wstring autostart = L"\"" + std::wstring(kProgramFolder) + L"\\Lumidor.exe\"";
     WriteRunValue(kOtherAccountRunKey, autostart);
     WriteRunValue(kThirdAccountRunKey, L"C:\\Elsewhere\\Lumidor.exe");
 

@@ -212,6 +212,32 @@ LumidorProcess::~LumidorProcess() {
     Stop();
 }
 
+namespace {
+
+// The splash window is the program's only visible top-level window that
+// takes no input.
+bool SplashShowing(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        bool found;
+    } search{pid, false};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s->pid && IsWindowVisible(hwnd) && !IsWindowEnabled(hwnd)) {
+                s->found = true;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
 bool LumidorProcess::Start(const std::wstring& exe, std::string* error) {
     Stop();
     if (!FileExists(exe)) {
@@ -254,11 +280,21 @@ bool LumidorProcess::Start(const std::wstring& exe, std::string* error) {
         Stop();
         return false;
     }
-    // The frame is shown 50 ms after start-up has finished. Should it stay
-    // hidden, allow the one-second settling pump and a margin.
-    const double foundAt = NowMs();
-    PumpUntil([&] { return IsWindowVisible(m_hwnd) || NowMs() - foundAt > 2500 || !Running(); },
-              10000);
+    // The frame is shown 50 ms after start-up has finished, and the splash
+    // window is there until then. Should the frame stay hidden, allow the
+    // one-second settling pump and a margin after the splash has gone.
+    double splashGoneAt = -1;
+    PumpUntil(
+        [&] {
+            if (IsWindowVisible(m_hwnd) || !Running()) return true;
+            if (SplashShowing(m_pi.dwProcessId)) {
+                splashGoneAt = -1;
+                return false;
+            }
+            if (splashGoneAt < 0) splashGoneAt = NowMs();
+            return NowMs() - splashGoneAt > 2500;
+        },
+        20000);
     if (!Running()) {
         *error = "Lumidor ended during start-up";
         Stop();
