@@ -78,29 +78,36 @@ protected:
     LumidorProcess m_lumidor;
 };
 
-TEST_F(DisplayChange, TheFrameIsKeptOnTheSmallerScreenAndTheZoomFitsItAndGrowsBack) {
+TEST_F(DisplayChange, TheFrameIsKeptOnTheSmallerScreenAndTheZoomShrinksToItAndGrowsBack) {
     ASSERT_GE(m_start.width, 1280) << "the virtual desktop is smaller than asked for";
-    // A row at the right of the large screen, at the largest zoom.
-    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 1), Common(L"Zoom", 7),
-                                          Common(L"DlgPosX", m_start.width - 300), Common(L"DlgPosY", 600)}));
+    // A column at the largest zoom, moved to the bottom right of the large
+    // screen, beyond the smaller one.
+    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 2), Common(L"Zoom", 7), Common(L"DlgPosX", 100),
+                                          Common(L"DlgPosY", 100)}));
     ASSERT_TRUE(PumpUntil([&] { return FrameVisible(); }, kReactionMs));
+    RECT r = FrameRect(m_lumidor.Window());
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    MoveWindow(m_lumidor.Window(), m_start.width - width - 5, m_start.height - height - 5, width, height, TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return FrameRect(m_lumidor.Window()).left == m_start.width - width - 5; }, kReactionMs));
     const RECT large = FrameRect(m_lumidor.Window());
-    ASSERT_TRUE(OnScreen(large, m_start));
+    ASSERT_TRUE(OnScreen(large, m_start)) << DescribeRect(large);
+    ASSERT_GT(large.right, 1024);
 
     ASSERT_TRUE(ChangeScreen(1024, 768)) << "ChangeDisplaySettingsExW failed";
     ASSERT_EQ(Screen().width, 1024);
     EXPECT_TRUE(PumpUntil([&] { return OnScreen(FrameRect(m_lumidor.Window()), {1024, 768}); }, kReactionMs))
         << DescribeRect(FrameRect(m_lumidor.Window()));
     const RECT small = FrameRect(m_lumidor.Window());
-    // The zoom fits the narrower screen: the row is shorter.
-    EXPECT_LT(small.right - small.left, large.right - large.left) << "the zoom did not follow";
+    // The zoom fits the lower screen: the column is shorter.
+    EXPECT_LT(small.bottom - small.top, large.bottom - large.top) << "the zoom did not follow";
 
     RestoreScreen();
     ASSERT_EQ(Screen().width, m_start.width);
     EXPECT_TRUE(PumpUntil(
         [&] {
             const RECT r = FrameRect(m_lumidor.Window());
-            return r.right - r.left == large.right - large.left;
+            return r.bottom - r.top == large.bottom - large.top;
         },
         kReactionMs))
         << "the zoom did not grow back: " << DescribeRect(FrameRect(m_lumidor.Window()));
@@ -137,9 +144,8 @@ TEST_F(DisplayChange, TheDynamicViewKeepsAPoppedUpColumnAndUsesTheNewEdges) {
     MovePointer(POINT{500, 400});
     ASSERT_TRUE(PumpUntil([&] { return !FrameVisible(); }, kReactionMs)) << "the frame stayed";
     MovePointer(POINT{1023, 768 / 2});
-    EXPECT_TRUE(PumpUntil([&] { return FrameVisible(); }, kReactionMs)) << "no pop-up at the new right edge";
-    r = FrameRect(m_lumidor.Window());
-    EXPECT_EQ(r.right, 1024) << DescribeRect(r);
+    EXPECT_TRUE(PumpUntil([&] { return FrameVisible() && FrameRect(m_lumidor.Window()).right == 1024; }, kReactionMs))
+        << "no pop-up at the new right edge: " << DescribeRect(FrameRect(m_lumidor.Window()));
 }
 
 std::wstring SelfPath() {
