@@ -114,6 +114,12 @@ TEST_F(ConfigSheet, OpensOnTheGeneralPageWithOkBesideApplyNoCancelAndTheDwellBox
     ASSERT_NO_FATAL_FAILURE(OpenSheet());
 
     EXPECT_FALSE(IsWindowVisible(m_lumidor.Window())) << "the frame stays beside the sheet";
+    // Grown to the page font around its centre, it stays on the screen.
+    const RECT sheet = ScreenRectOf(m_sheet);
+    EXPECT_GE(sheet.left, 0);
+    EXPECT_GE(sheet.top, 0);
+    EXPECT_LE(sheet.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(sheet.bottom, GetSystemMetrics(SM_CYSCREEN));
     const HWND tabs = reinterpret_cast<HWND>(SendMessageW(m_sheet, PSM_GETTABCONTROL, 0, 0));
     EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
