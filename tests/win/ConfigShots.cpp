@@ -75,6 +75,20 @@ HWND FindTitled(DWORD pid, const wchar_t* title) {
     return nullptr;
 }
 
+// The sheet in any language: its caption is "Lumidor - " and text 5.
+HWND FindSheet(DWORD pid) {
+    for (HWND h = FindWindowW(nullptr, nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        wchar_t text[256] = {};
+        GetWindowTextW(h, text, 256);
+        if (owner == pid && IsWindowVisible(h) && std::wstring(text).rfind(L"Lumidor - ", 0) == 0 &&
+            SendMessageW(h, PSM_GETTABCONTROL, 0, 0))
+            return h;
+    }
+    return nullptr;
+}
+
 LRESULT CALLBACK StandInProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); }
 
 }  // namespace
@@ -97,8 +111,11 @@ int wmain(int argc, wchar_t** argv) {
             return 1;
         }
         lumidor.Post(WM_COMMAND, kCommandConfiguration, 0);
-        const HWND sheet = WaitForConfigurationSheet(lumidor.Pid(), 10000);
-        if (!sheet) return 1;
+        HWND sheet = nullptr;
+        if (!PumpUntil([&] { return (sheet = FindSheet(lumidor.Pid())) != nullptr; }, 10000)) {
+            std::fprintf(stderr, "no configuration sheet\n");
+            return 1;
+        }
         for (int page = 0; page < 3; ++page) {
             SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
             Shoot(sheet, out + L"config-page" + std::to_wstring(page + 1) + L"-" + language + L".bmp");
