@@ -1,8 +1,11 @@
 #include "config/PropSheet.h"
 
+#include <algorithm>
+#include <climits>
 #include <cwctype>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "config/SheetMath.h"
 #include "config_ids.h"
@@ -88,6 +91,67 @@ void CPropSheet::ApplyPageFont() {
         SetActivePage(i);
         if (CPropertyPage* page = GetPage(i); page && page->m_hWnd) RescaleToFont(page->m_hWnd, m_pageFont.Get());
     }
+    FitToPages();
+}
+
+void CPropSheet::FitToPages() {
+    HWND tab = PropSheet_GetTabControl(m_hWnd);
+    if (!tab) return;
+    int needWidth = 0;
+    int needHeight = 0;
+    std::vector<HWND> pages;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        CPropertyPage* page = GetPage(i);
+        if (!page || !page->m_hWnd) continue;
+        pages.push_back(page->m_hWnd);
+        // What the page's controls take, with the margin of its top-left
+        // control on the other sides, too: the page window itself has the
+        // size the sheet gave it.
+        RECT used{LONG_MAX, LONG_MAX, 0, 0};
+        for (HWND c = ::GetWindow(page->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            ::GetWindowRect(c, &r);
+            ::MapWindowPoints(nullptr, page->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+            used.left = std::min(used.left, r.left);
+            used.top = std::min(used.top, r.top);
+            used.right = std::max(used.right, r.right);
+            used.bottom = std::max(used.bottom, r.bottom);
+        }
+        if (used.right == 0) continue;
+        needWidth = std::max(needWidth, static_cast<int>(used.right + std::max(0L, used.left)));
+        needHeight = std::max(needHeight, static_cast<int>(used.bottom + std::max(0L, used.top)));
+    }
+    RECT tabRect;
+    ::GetWindowRect(tab, &tabRect);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tabRect), 2);
+    RECT display = tabRect;
+    TabCtrl_AdjustRect(tab, FALSE, &display);
+    const int dx = std::max(0, needWidth - static_cast<int>(display.right - display.left));
+    const int dy = std::max(0, needHeight - static_cast<int>(display.bottom - display.top));
+    if (dx == 0 && dy == 0) return;
+
+    const int middle = (tabRect.left + tabRect.right) / 2;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == tab || std::find(pages.begin(), pages.end(), child) != pages.end()) continue;
+        RECT r;
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        const int x = r.left > middle ? r.left + dx : r.left;
+        const int y = r.top >= tabRect.bottom ? r.top + dy : r.top;
+        ::SetWindowPos(child, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::SetWindowPos(tab, nullptr, 0, 0, tabRect.right - tabRect.left + dx, tabRect.bottom - tabRect.top + dy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND page : pages) {
+        RECT r;
+        ::GetWindowRect(page, &r);
+        ::SetWindowPos(page, nullptr, 0, 0, r.right - r.left + dx, r.bottom - r.top + dy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT sheet;
+    GetWindowRect(&sheet);
+    SetWindowPos(nullptr, 0, 0, sheet.right - sheet.left + dx, sheet.bottom - sheet.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CPropSheet::RescaleToFont(HWND window, HFONT font) {

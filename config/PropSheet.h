@@ -20,6 +20,10 @@ public:
     // page on the way; the last page stays active. Throws
     // std::invalid_argument when the sheet has no first page.
     void ApplyPageFont();
+    // Grows the tab control and the sheet until the largest page fits in
+    // whole; the controls below the tabs move down with it, those right of
+    // its middle move right.
+    void FitToPages();
     // Scales `window` and its direct children from the font it has now to
     // `font`, keeping the window's centre.
     static void RescaleToFont(HWND window, HFONT font);

@@ -3,6 +3,7 @@
 #include "base/AppState.h"
 #include "config/MsgBox.h"
 #include "config/SetupPage2.h"
+#include "config/SheetMath.h"
 #include "config_ids.h"
 #include "engine/ClickControl.h"
 #include "settings/Settings.h"
@@ -63,6 +64,7 @@ BOOL CSetup::OnInitDialog() {
 
     ApplyPageFont();
     for (CSetupPage* page : m_setupPages) page->OnSheetRescaled();
+    KeepOnWorkArea();
 
     SetActivePage(1);
     SetActivePage(0);
@@ -77,6 +79,16 @@ BOOL CSetup::OnInitDialog() {
     g_MenuArea = Rect{client.left, client.top, client.right, client.bottom};
     g_ClickControl.StopDwell();
     return TRUE;
+}
+
+void CSetup::KeepOnWorkArea() {
+    RECT work{}, window{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(&window);
+    const Rect placed = SheetMath::KeepInside(Rect{window.left, window.top, window.right, window.bottom},
+                                              Rect{work.left, work.top, work.right, work.bottom});
+    if (placed.left != window.left || placed.top != window.top)
+        SetWindowPos(nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CSetup::Apply() {

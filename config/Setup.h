@@ -29,6 +29,8 @@ protected:
 private:
     void OnDwellInSetupClicked();
     void UpdateMenuArea();
+    // The sheet grew around its centre; its caption stays on the screen.
+    void KeepOnWorkArea();
     void UpdateSwitchBox();
 
     CSetupPage1 m_general;

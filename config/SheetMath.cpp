@@ -18,6 +18,16 @@ Rect RescaleWindow(const FontScale& scale, const Rect& window, const Rect& clien
     return result;
 }
 
+Rect KeepInside(const Rect& window, const Rect& area) {
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    int left = std::min(window.left, area.right - width);
+    int top = std::min(window.top, area.bottom - height);
+    left = std::max(left, area.left);
+    top = std::max(top, area.top);
+    return Rect{left, top, left + width, top + height};
+}
+
 Rect RescaleChild(const FontScale& scale, const Rect& child, std::optional<Size> kept) {
     Rect result;
     result.left = child.left * scale.newWidth / scale.oldWidth;

@@ -31,6 +31,11 @@ struct FontScale {
 // centre; border and caption keep their size.
 Rect RescaleWindow(const FontScale& scale, const Rect& window, const Rect& client);
 
+// The window moved as little as possible to lie inside `area` (its top-left
+// corner wins when it is larger than the area): a sheet that grew around its
+// centre keeps its caption on the screen.
+Rect KeepInside(const Rect& window, const Rect& area);
+
 // A child's new rectangle in its parent's client coordinates. `child` is
 // its present rectangle there (for a combo box with the bottom of its
 // dropped-down list). A picture static passes its present size in `kept`:

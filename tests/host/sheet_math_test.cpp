@@ -27,6 +27,22 @@ TEST(RescaleToFont, TheWindowKeepsItsCentreAndItsFrame) {
     EXPECT_EQ(shrunk, (Rect{121, 119, 121 + 257 + 8, 119 + 162 + 27}));
 }
 
+TEST(RescaleToFont, AGrownSheetIsMovedBackOntoTheScreen) {
+    const Rect screen{0, 0, 1280, 994};
+    struct Case {
+        const char* name;
+        Rect window;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"caption above the top", {0, -51, 448, 527}, {0, 0, 448, 578}},
+        {"beyond the bottom right", {1000, 800, 1448, 1378}, {832, 416, 1280, 994}},
+        {"inside stays", {10, 20, 458, 598}, {10, 20, 458, 598}},
+        {"taller than the screen: the top wins", {5, -10, 453, 1090}, {5, 0, 453, 1100}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeepInside(c.window, screen), c.expected) << c.name;
+}
+
 TEST(RescaleToFont, ChildrenScaleEdgeByEdgeAndPicturesOnlyMove) {
     struct Case {
         const char* name;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Protocol.h"
 #include "resources/config_ids.h"
 #include "tests/win/harness/Harness.h"
 #include "tests/win/harness/InstanceHarness.h"
@@ -113,6 +114,12 @@ TEST_F(ConfigSheet, OpensOnTheGeneralPageWithOkBesideApplyNoCancelAndTheDwellBox
     ASSERT_NO_FATAL_FAILURE(OpenSheet());
 
     EXPECT_FALSE(IsWindowVisible(m_lumidor.Window())) << "the frame stays beside the sheet";
+    // Grown to the page font around its centre, it stays on the screen.
+    const RECT sheet = ScreenRectOf(m_sheet);
+    EXPECT_GE(sheet.left, 0);
+    EXPECT_GE(sheet.top, 0);
+    EXPECT_LE(sheet.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(sheet.bottom, GetSystemMetrics(SM_CYSCREEN));
     const HWND tabs = reinterpret_cast<HWND>(SendMessageW(m_sheet, PSM_GETTABCONTROL, 0, 0));
     EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
@@ -332,6 +339,31 @@ TEST_F(ConfigSheet, TheToleranceIsASquareAroundThePointersTipAndNoneAtZero) {
         << "the square stayed: " << BlackOnSquareEdge(pointer, kTolerance);
     PumpFor(200);
     EXPECT_EQ(BlackOnSquareEdge(pointer, kTolerance), 0);
+}
+
+// The frame's close box sits in the caption, where a dwell while drag is
+// selected would hit it: it stays away while drag is selected, also when the
+// frame is fitted to the menu again (a zoom change, OK in the sheet).
+TEST_F(ConfigSheet, TheFramesCloseBoxStaysAwayWhileDragIsSelectedAlsoAfterARefit) {
+    constexpr int kDrag = 5;
+    constexpr int kLeft = 1;
+    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 1)}));
+    const auto closeBox = [&] { return (GetWindowLongW(m_lumidor.Window(), GWL_STYLE) & WS_SYSMENU) != 0; };
+    ASSERT_TRUE(closeBox()) << "no close box at the start";
+
+    ASSERT_TRUE(m_lumidor.SetClickAction(kDrag));
+    EXPECT_FALSE(closeBox()) << "drag selected";
+    ASSERT_TRUE(m_lumidor.Send(protocol::kMsgSetValue, protocol::SetValueZoom, 2));
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(m_lumidor.Window()) != FALSE; }, kReactionMs));
+    EXPECT_FALSE(closeBox()) << "after a zoom change";
+
+    ASSERT_NO_FATAL_FAILURE(OpenSheet());
+    ASSERT_NO_FATAL_FAILURE(PressOk());
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(m_lumidor.Window()) != FALSE; }, kReactionMs));
+    EXPECT_FALSE(closeBox()) << "after OK in the configuration";
+
+    ASSERT_TRUE(m_lumidor.SetClickAction(kLeft));
+    EXPECT_TRUE(closeBox()) << "left click selected";
 }
 
 // ---------------------------------------------------------------------------

@@ -212,32 +212,6 @@ LumidorProcess::~LumidorProcess() {
     Stop();
 }
 
-namespace {
-
-// The splash window is the program's only visible top-level window that
-// takes no input.
-bool SplashShowing(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        bool found;
-    } search{pid, false};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            if (owner == s->pid && IsWindowVisible(hwnd) && !IsWindowEnabled(hwnd)) {
-                s->found = true;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-}  // namespace
-
 bool LumidorProcess::Start(const std::wstring& exe, std::string* error) {
     Stop();
     if (!FileExists(exe)) {
@@ -280,21 +254,27 @@ bool LumidorProcess::Start(const std::wstring& exe, std::string* error) {
         Stop();
         return false;
     }
-    // The frame is shown 50 ms after start-up has finished, and the splash
-    // window is there until then. Should the frame stay hidden, allow the
-    // one-second settling pump and a margin after the splash has gone.
-    double splashGoneAt = -1;
-    PumpUntil(
-        [&] {
-            if (IsWindowVisible(m_hwnd) || !Running()) return true;
-            if (SplashShowing(m_pi.dwProcessId)) {
-                splashGoneAt = -1;
-                return false;
-            }
-            if (splashGoneAt < 0) splashGoneAt = NowMs();
-            return NowMs() - splashGoneAt > 2500;
-        },
-        20000);
+    // The splash window (the one with the picture control 1126) shows from
+    // the language texts to the end of start-up; the frame is shown 50 ms
+    // after that. Should the frame stay hidden (view modes 0 and 4), allow
+    // the end of the splash and a margin: on a loaded machine start-up can
+    // take seconds.
+    const DWORD pid = m_pi.dwProcessId;
+    const auto splash = [pid] {
+        for (HWND h = FindWindowW(nullptr, nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            if (owner == pid && IsWindowVisible(h) && GetDlgItem(h, 1126)) return true;
+        }
+        return false;
+    };
+    const double foundAt = NowMs();
+    PumpUntil([&] { return IsWindowVisible(m_hwnd) || splash() || NowMs() - foundAt > 8000 || !Running(); },
+              20000);
+    PumpUntil([&] { return IsWindowVisible(m_hwnd) || !splash() || !Running(); }, 20000);
+    const double splashGoneAt = NowMs();
+    PumpUntil([&] { return IsWindowVisible(m_hwnd) || NowMs() - splashGoneAt > 2500 || !Running(); },
+              10000);
     if (!Running()) {
         *error = "Lumidor ended during start-up";
         Stop();
