@@ -140,6 +140,9 @@ protected:
     static void Click(HWND page, int id) { ::SendMessageW(::GetDlgItem(page, id), BM_CLICK, 0, 0); }
     static bool Visible(HWND page, int id) { return ::IsWindowVisible(::GetDlgItem(page, id)) != FALSE; }
     static void PressSheet(HWND sheet, int button) { ::PostMessageW(sheet, PSM_PRESSBUTTON, button, 0); }
+    // OK as a click on the button, which the sheet's own command handling
+    // sees first (it stores the page).
+    static void PressOk(HWND sheet) { ::PostMessageW(::GetDlgItem(sheet, IDOK), BM_CLICK, 0, 0); }
 
     DWORD m_mainThread = 0;
 };
@@ -187,7 +190,7 @@ TEST_F(SetupPage2Test, EachViewModeShowsItsControls) {
             }
         }
         Click(page, 1026);
-        PressSheet(sheet, PSBTN_OK);
+        PressOk(sheet);
     });
     storedMode = g_Settings.ViewMode;
     EXPECT_EQ(storedMode, 3);
@@ -242,7 +245,7 @@ TEST_F(SetupPage2Test, TheLastActionBoxCannotBeCleared) {
         Click(page, 1015);
         EXPECT_EQ(::IsDlgButtonChecked(page, 1015), BST_UNCHECKED);
         EXPECT_EQ(FindThreadWindowWith(m_mainThread, 0xFFFF), nullptr);
-        PressSheet(sheet, PSBTN_OK);
+        PressOk(sheet);
     });
     EXPECT_EQ(boxText, GetText(2017));
     std::array<int32_t, 10> expected{};
@@ -266,8 +269,19 @@ TEST_F(SetupPage2Test, ATypedNameThatIsNoDesignGivesWayToTheFirstDesign) {
         };
         ::PostMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
         EXPECT_TRUE(WaitFor([&] { return focusOf() == edit; }));
-        // Typed into the list's edit field: the list tells the page.
-        ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Holzschnitt"));
+        // Typed into the list's edit field, replacing the selected name.
+        WaitFor([&] { return ::GetForegroundWindow() == sheet; }, 2000);
+        for (WORD vk : {'H', 'O', 'L', 'Z'}) {
+            INPUT in[2] = {};
+            for (INPUT& i : in) {
+                i.type = INPUT_KEYBOARD;
+                i.ki.wVk = vk;
+                i.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+            }
+            in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            ::SendInput(2, in, sizeof(INPUT));
+        }
+        EXPECT_TRUE(WaitFor([&] { return TextOf(list) == L"holz"; })) << Narrow(TextOf(list));
         WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(sheet, kApplyNow)) != FALSE; }, 1000);
         applyEnabled = ::IsWindowEnabled(::GetDlgItem(sheet, kApplyNow)) != FALSE;
         EXPECT_EQ(g_Designs.currentDesign, L"Maus") << "typing previews nothing";
