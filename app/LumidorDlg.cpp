@@ -193,11 +193,13 @@ void CLumidorDlg::SetClickAction(int code) {
 
 void CLumidorDlg::RequestConfiguration() { PostMessage(WM_COMMAND, protocol::kCmdOpenConfiguration, 0); }
 
+int CLumidorDlg::AskWhatToConfigure(HWND parent) { return ::AskWhatToConfigure(parent); }
+
 void CLumidorDlg::OpenConfiguration() {
     if (g_SetupOpen || m_bQuitAsking) return;
     g_SetupOpen = true;
     ShowWindow(SW_HIDE);
-    RunConfigurationSheet(m_hWnd, FormatText(L"%s - %s", {L"Lumidor", GetText(5)}));
+    RunConfigurationSheet(FormatText(L"%s - %s", {L"Lumidor", GetText(5)}), &SetAutostart);
     ApplyViewMode();
     g_SetupOpen = false;
 }
@@ -291,7 +293,9 @@ void CLumidorDlg::FitFrameToMenu(int orientation) {
         ShowWindow(SW_HIDE);
         return;
     }
-    if (g_Settings.ShowConfigButton && !g_bCompanionVariant)
+    // The close box sits in the caption, where a dwell while drag is
+    // selected would hit it: it is shown only while another action is.
+    if (g_Settings.ShowConfigButton && !g_bCompanionVariant && g_ClickAction != ClickActionDrag)
         ModifyStyle(0, WS_SYSMENU);
     else
         ModifyStyle(WS_SYSMENU, 0);
@@ -345,6 +349,9 @@ void CLumidorDlg::OnDynamicPopup() {
     }
     if (hit.edge == g_nDynamicEdge) return;
     g_nDynamicEdge = hit.edge;
+    // Kept, so that a later re-fit (a display change) keeps the layout the
+    // frame popped up with.
+    m_nOrientation = hit.layout;
     FitFrameToMenu(hit.layout);
     RECT rc;
     GetWindowRect(&rc);
@@ -460,6 +467,7 @@ bool CLumidorDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         result = MA_NOACTIVATE;
         return true;
     case WM_QUERYENDSESSION:
+        CancelConfigurationSheet();
         EndDialog(0);
         result = TRUE;
         return true;

@@ -24,6 +24,7 @@ public:
     // IMenuOwner
     void SetClickAction(int code) override;
     void RequestConfiguration() override;
+    int AskWhatToConfigure(HWND parent) override;
 
     void OpenConfiguration();
     void ConfirmQuit();

@@ -39,6 +39,7 @@ add_custom_command(
     COMMAND ${GEN_ASSETS} ${ASSET_DIR}
     DEPENDS ${GEN_ASSETS} lumidor_host_tools
     COMMENT "Generating sounds, cursor and icons")
+include(${CMAKE_SOURCE_DIR}/cmake/ConfigArt.cmake)
 add_custom_target(lumidor_assets DEPENDS ${ASSET_FILES})
 
 # LANGUAGE.DAT, written from the text sources.
@@ -87,9 +88,18 @@ add_executable(Lumidor WIN32
     app/SingleInstance.cpp
     app/TrayIcon.cpp
     config/Configuration.cpp
-    config/SetupPage2.cpp
     config/MsgBox.cpp
     config/Splash.cpp
+    config/PropSheet.cpp
+    config/SetupPage.cpp
+    config/Setup.cpp
+    config/SetupMenu.cpp
+    config/SetupPage1.cpp
+    config/SetupPage2.cpp
+    config/SetupPage3.cpp
+    config/ColorButton.cpp
+    config/NewStatic.cpp
+    config/SetupDynProp.cpp
     menu/ButtonView.cpp
     menu/DesignStore.cpp
     menu/StaticButton.cpp

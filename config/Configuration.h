@@ -1,9 +1,24 @@
-// The configuration property sheet, run modally.
+// The configuration sheet, run modally, and the choice the Quillon variant
+// offers before it.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-// `mainWindow` is the program's main window.
-void RunConfigurationSheet(HWND mainWindow, const std::wstring& caption);
+#include "config/SetupPage1.h"
+
+// Runs the configuration sheet with this caption until the user closes it.
+// `autostart` writes or empties the program's autostart entry.
+void RunConfigurationSheet(const std::wstring& caption, AutostartRoutine autostart);
+// Ends an open configuration sheet as its close box would; nothing when none
+// is open.
+void CancelConfigurationSheet();
+
+// What the user chose in the Quillon variant's choice dialog.
+enum SetupChoice : int {
+    SetupChoiceNothing = 0,
+    SetupChoiceQuillon = 1,
+    SetupChoiceLumidor = 2,
+};
+SetupChoice AskWhatToConfigure(HWND parent);

@@ -4,6 +4,8 @@
 
 #include "base/AppState.h"
 #include "config/AppearanceRules.h"
+#include "config/SetupDynProp.h"
+#include "config_ids.h"
 #include "keys/EditKeyAction.h"
 #include "menu/DesignStore.h"
 #include "resource.h"
@@ -65,21 +67,18 @@ std::wstring Formatted(int value) {
 
 }  // namespace
 
-CSetupPage2::CSetupPage2() : CPropertyPage(IDD_SETUP_PAGE2, GetText(7)) {}
+std::unique_ptr<CSetupPage> MakeAppearancePage(const std::wstring& title) {
+    return std::make_unique<CSetupPage2>(title);
+}
+
+CSetupPage2::CSetupPage2(const std::wstring& title) : CSetupPage(IDD_SETUP_PAGE2, title) {}
 
 BOOL CSetupPage2::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    CSetupPage::OnInitDialog();
     for (const auto& [id, number] : kStartTexts) SetDlgItemText(static_cast<int>(id), GetText(number));
 
-    // Placeholder for CNewStatic (the configuration branch brings it): the
-    // description box and text get its look, white with black bold Arial,
-    // from this page's colour handling.
-    m_brWhite.Reset(::CreateSolidBrush(RGB(255, 255, 255)));
-    m_fontDescription.Reset(::CreateFontW(14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                          OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY,
-                                          DEFAULT_PITCH | FF_DONTCARE, L"Arial"));
-    for (UINT id : {kIdDescriptionBox, kIdDescriptionText})
-        ::SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(m_fontDescription.Get()), TRUE);
+    if (m_stcDescriptionBox.SubclassDlgItem(kIdDescriptionBox, this)) m_stcDescriptionBox.InitLook();
+    if (m_stcDescriptionText.SubclassDlgItem(kIdDescriptionText, this)) m_stcDescriptionText.InitLook();
 
     SetDlgItemText(kIdProperties, GetText(11));
 
@@ -105,6 +104,12 @@ BOOL CSetupPage2::OnInitDialog() {
 
     LoadFromSettings();
     return TRUE;
+}
+
+void CSetupPage2::OnSheetRescaled() {
+    UpdateZoomPreview();
+    MeasureDescriptionRects();
+    SelectViewMode(g_Settings.ViewMode);
 }
 
 void CSetupPage2::MeasureDescriptionRects() {
@@ -286,8 +291,9 @@ void CSetupPage2::EditKeyAction(int k) {
 }
 
 void CSetupPage2::OnPropertiesButton() {
-    // Placeholder until the dynamic-view properties dialog (CSetupDynProp)
-    // of the configuration branch is merged: it is to run modally here.
+    // It stores its four edges itself when closed with OK.
+    CSetupDynProp dlg;
+    dlg.DoModal(::GetAncestor(m_hWnd, GA_ROOT));
 }
 
 void CSetupPage2::StoreToSettings() {
@@ -312,19 +318,16 @@ HBRUSH CSetupPage2::MenuBrush() {
     return m_brMenuFallback.Get();
 }
 
-bool CSetupPage2::OnCommand(UINT code, UINT id, HWND control) {
-    // Every click, selection change and text change enables Apply; so does
-    // typing into the design list, whose text Apply stores.
-    const bool designTyped = id == kIdDesignList && code == CBN_EDITCHANGE;
-    if (code == 0 || code == 1 || code == 0x300 || designTyped)
-        ::SendMessageW(GetSheetHwnd(), WM_COMMAND, ID_SHEET_CHANGED, 0);
-
+bool CSetupPage2::OnPageCommand(UINT code, UINT id, HWND) {
     if (id == kIdDesignList) {
+        // Typing into the design list enables Apply as well: Apply stores
+        // the typed name when it is a design's.
+        if (code == CBN_EDITCHANGE) ::SendMessageW(GetSheetHwnd(), WM_COMMAND, ID_SHEET_CHANGED, 0);
         if (code == CBN_SELCHANGE) OnDesignSelected();
         if (code == CBN_KILLFOCUS) OnDesignKillFocus();
         return true;
     }
-    if (code != BN_CLICKED) return CPropertyPage::OnCommand(code, id, control);
+    if (code != BN_CLICKED) return false;
     for (const ViewButton& v : kViewButtons) {
         if (v.id == id) {
             SelectViewMode(v.mode);
@@ -347,7 +350,7 @@ bool CSetupPage2::OnCommand(UINT code, UINT id, HWND control) {
         OnPropertiesButton();
         return true;
     }
-    return CPropertyPage::OnCommand(code, id, control);
+    return false;
 }
 
 bool CSetupPage2::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -360,18 +363,16 @@ bool CSetupPage2::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             result = reinterpret_cast<LRESULT>(MenuBrush());
             return true;
         }
-        if (control == Item(kIdDescriptionBox) || control == Item(kIdDescriptionText)) {
-            ::SetBkColor(dc, RGB(255, 255, 255));
-            ::SetTextColor(dc, RGB(0, 0, 0));
-            result = reinterpret_cast<LRESULT>(m_brWhite.Get());
+        if (HBRUSH brush = NewStaticColours(control, dc)) {
+            result = reinterpret_cast<LRESULT>(brush);
             return true;
         }
-        return CPropertyPage::OnMessage(msg, wp, lp, result);
+        return CSetupPage::OnMessage(msg, wp, lp, result);
     }
     case WM_VSCROLL:
         OnVScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)), reinterpret_cast<HWND>(lp));
-        return CPropertyPage::OnMessage(msg, wp, lp, result);
+        return CSetupPage::OnMessage(msg, wp, lp, result);
     default:
-        return CPropertyPage::OnMessage(msg, wp, lp, result);
+        return CSetupPage::OnMessage(msg, wp, lp, result);
     }
 }

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
-#include "framework/Controls.h"
+#include "config/NewStatic.h"
+#include "config/SetupPage.h"
 #include "framework/Handles.h"
-#include "framework/PropertySheet.h"
 
 // What the page needs from the program above it; the main window fills it
 // in. Either may stay empty: the page then uses a brush of the menu's
@@ -19,19 +20,18 @@ struct AppearanceServices {
 };
 extern AppearanceServices g_AppearanceServices;
 
-// Command id a page sends to its sheet when one of its controls changed.
-inline constexpr UINT ID_SHEET_CHANGED = 1124;
-
-class CSetupPage2 : public CPropertyPage {
+class CSetupPage2 : public CSetupPage {
 public:
-    CSetupPage2();
+    explicit CSetupPage2(const std::wstring& title);
 
     BOOL OnInitDialog() override;
-    bool OnCommand(UINT code, UINT id, HWND control) override;
 
-    void LoadFromSettings();
+    void LoadFromSettings() override;
     // Called by the sheet's Apply (and OK).
-    void StoreToSettings();
+    void StoreToSettings() override;
+    // At the sheet's start, after rescaling: the zoom sample, the
+    // description rectangles measured again, the view mode in force.
+    void OnSheetRescaled() override;
     void SelectViewMode(int mode);
     void UpdateZoomPreview();
     void PreviewDesign(const std::wstring& name);
@@ -47,6 +47,7 @@ public:
     std::array<int, 10> m_nActionShown{};
 
 protected:
+    bool OnPageCommand(UINT code, UINT id, HWND control) override;
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
@@ -59,9 +60,12 @@ private:
     HWND Item(UINT id) const { return GetDlgItem(static_cast<int>(id)); }
     HBRUSH MenuBrush();
 
+    CNewStatic m_stcDescriptionBox;
+    CNewStatic m_stcDescriptionText;
     RECT m_rcDescriptionBox{};
     RECT m_rcDescriptionText{};
-    UniqueFont m_fontDescription;
-    UniqueBrush m_brWhite;
     UniqueBrush m_brMenuFallback;
 };
+
+// The page for the sheet's second tab, titled `title`.
+std::unique_ptr<CSetupPage> MakeAppearancePage(const std::wstring& title);

@@ -37,6 +37,7 @@ public:
     virtual bool OnNotify(UINT /*id*/, NMHDR* /*header*/, LRESULT& /*result*/) { return false; }
 
     bool IsModalRunning() const { return m_bModal && !m_bEndModal; }
+    UINT TemplateId() const { return m_nTemplateId; }
 
 protected:
     // Return true when the message was handled; `result` then goes back to

@@ -120,15 +120,21 @@ void CButtonView::OnSetupButton() {
         m_owner.RequestConfiguration();
         return;
     }
-    // Placeholder until the configuration dialogs exist: the choice between
-    // configuring the companion program and this one is not offered yet, so
-    // the companion's own configuration is asked for when it runs.
     HWND companion = FindWindowByTitlePrefix(protocol::kQuillonWindowTitle);
     if (!companion) {
         AfxMessageBox(FormatText(GetText(2000), {protocol::kQuillonWindowTitle}), MB_OK, m_hWnd);
         return;
     }
-    ::PostMessageW(companion, ::RegisterWindowMessageW(protocol::kExternSetupMessage), 0, 0);
+    switch (m_owner.AskWhatToConfigure(m_hWnd)) {
+    case 1:
+        ::PostMessageW(companion, ::RegisterWindowMessageW(protocol::kExternSetupMessage), 0, 0);
+        break;
+    case 2:
+        m_owner.RequestConfiguration();
+        break;
+    default:
+        break;
+    }
 }
 
 bool CButtonView::OnCommand(UINT code, UINT id, HWND control) {

@@ -23,6 +23,9 @@ public:
     virtual void SetClickAction(int code) = 0;
     // Opens the configuration once the button's own press has been handled.
     virtual void RequestConfiguration() = 0;
+    // The Quillon variant's choice, shown modally over `parent`: 1 to
+    // configure Quillon, 2 to configure this program, 0 for nothing.
+    virtual int AskWhatToConfigure(HWND parent) = 0;
 
 protected:
     ~IMenuOwner() = default;

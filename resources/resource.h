@@ -15,3 +15,13 @@
 
 #define ID_OPEN_CONFIGURATION  40001
 #define ID_QUIT                40003
+
+// Configuration windows (resources/config.rc; control ids in config_ids.h)
+#define IDI_POINTER            130   // arrow pointer of the general page, tip at the top-left corner
+#define IDB_INFO_LOGO          138   // logo of the info page, 75 x 38
+#define IDB_SPLASH             139   // picture of the splash window, 376 x 189
+#define IDD_SPLASH             149   // splash window
+#define IDD_SETUP_MENU         156   // what to configure (Quillon variant)
+#define IDD_SETUP_PAGE1        159   // general page
+#define IDD_SETUP_PAGE3        161   // info page
+#define IDD_DYN_PROP           163   // dynamic-view edges

@@ -30,7 +30,6 @@ constexpr double kSecondStartMs = 10000;
 constexpr POINT kParking{640, 720};
 constexpr POINT kSpots[] = {{500, 400}, {760, 460}, {600, 580}};
 
-constexpr wchar_t kConfigurationCaption[] = L"Lumidor - Einstellungen";
 constexpr wchar_t kQuitQuestion[] = L"Lumidor beenden?";
 constexpr wchar_t kUnknownCommand[] = L"Command line: Unknown command!";
 constexpr wchar_t kReleaseTimeRange[] =
@@ -147,16 +146,14 @@ protected:
 TargetWindow* SecondStart::s_target = nullptr;
 
 TEST_F(SecondStart, WithoutArgumentsOpensTheConfigurationOfTheRunningInstanceAndAddsNothing) {
-    ASSERT_EQ(ReadConfigurationRequests(m_first.Window()).count, 0u);
+    ASSERT_TRUE(ConfigurationSheets(m_first.Pid()).empty());
     const size_t icons = TrayIconRects().size();
 
     ASSERT_NO_FATAL_FAILURE(RunSecond(L""));
 
-    ASSERT_TRUE(WaitForConfigurationRequests(m_first.Window(), 1, 3000)) << "no configuration request";
+    ASSERT_NE(WaitForConfigurationSheet(m_first.Pid(), 3000), nullptr) << "no configuration sheet";
     PumpFor(200);
-    const ConfigurationRequests requests = ReadConfigurationRequests(m_first.Window());
-    EXPECT_EQ(requests.count, 1u);
-    EXPECT_EQ(requests.caption, kConfigurationCaption);
+    EXPECT_EQ(ConfigurationSheets(m_first.Pid()).size(), 1u);
     EXPECT_EQ(LumidorMainWindows().size(), 1u);
     EXPECT_EQ(TrayIconRects().size(), icons);
     EXPECT_TRUE(TrayIconExists(m_first.Window()));
@@ -181,7 +178,7 @@ TEST_P(SecondStartDwellOption, SetsTheDwellTimeOfTheNextClickAndNothingElse) {
     const SIZE frame = ClientSize(m_first.Window());
     EXPECT_EQ(frame.cx, m_frameAtStart.cx) << Describe(frame);
     EXPECT_EQ(frame.cy, m_frameAtStart.cy) << Describe(frame);
-    EXPECT_EQ(ReadConfigurationRequests(m_first.Window()).count, 0u);
+    EXPECT_TRUE(ConfigurationSheets(m_first.Pid()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,7 +246,7 @@ TEST_P(SecondStartOutOfRange, ShowsTheGermanRangeMessageAndChangesNothing) {
         break;
     }
     }
-    EXPECT_EQ(ReadConfigurationRequests(m_first.Window()).count, 0u);
+    EXPECT_TRUE(ConfigurationSheets(m_first.Pid()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,7 +271,7 @@ TEST_P(SecondStartUnknown, SaysUnknownCommandAndSendsNothing) {
     ASSERT_TRUE(m_second.WaitForExit(kSecondStartMs));
     EXPECT_TRUE(m_first.Running());
     PumpFor(200);
-    EXPECT_EQ(ReadConfigurationRequests(m_first.Window()).count, 0u);
+    EXPECT_TRUE(ConfigurationSheets(m_first.Pid()).empty());
     EXPECT_FALSE(HasMessageBox(m_first.Pid())) << "the first instance asks something";
 }
 

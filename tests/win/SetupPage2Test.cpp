@@ -14,6 +14,7 @@
 
 #include "base/AppState.h"
 #include "config/SetupPage2.h"
+#include "config_ids.h"
 #include "menu/DesignStore.h"
 #include "settings/Settings.h"
 #include "texts/TextTable.h"
@@ -21,16 +22,15 @@
 namespace {
 
 constexpr DWORD kWaitMs = 5000;
-constexpr UINT kApplyNow = 0x3021;
 
+// Does for the page what the configuration sheet does: starts it after
+// the layout, marks it changed, stores it on Apply and OK.
 class AppearanceSheet : public CPropertySheet {
 public:
-    AppearanceSheet() : CPropertySheet(L"Lumidor - Test") { AddPage(&m_page); }
+    AppearanceSheet() : CPropertySheet(L"Lumidor - Test"), m_page(GetText(7)) { AddPage(&m_page); }
 
     BOOL OnInitDialog() override {
-        m_page.UpdateZoomPreview();
-        m_page.MeasureDescriptionRects();
-        m_page.SelectViewMode(g_Settings.ViewMode);
+        m_page.OnSheetRescaled();
         return TRUE;
     }
     bool OnCommand(UINT, UINT id, HWND) override {
@@ -38,7 +38,7 @@ public:
             m_page.SetModified(TRUE);
             return true;
         }
-        if (id == kApplyNow || id == IDOK) {
+        if (id == ID_APPLY_NOW || id == IDOK) {
             m_page.StoreToSettings();
             if (id == IDOK) EndDialog(IDOK);
             return true;
@@ -125,7 +125,7 @@ protected:
         AppearanceSheet sheet;
         std::thread driver([&] {
             HWND found = nullptr;
-            if (WaitFor([&] { return (found = FindThreadWindowWith(m_mainThread, kApplyNow)) != nullptr; })) {
+            if (WaitFor([&] { return (found = FindThreadWindowWith(m_mainThread, ID_APPLY_NOW)) != nullptr; })) {
                 HWND page = sheet.m_page.m_hWnd;
                 drive(found, page);
             } else {
@@ -282,14 +282,14 @@ TEST_F(SetupPage2Test, ATypedNameThatIsNoDesignGivesWayToTheFirstDesign) {
             ::SendInput(2, in, sizeof(INPUT));
         }
         EXPECT_TRUE(WaitFor([&] { return TextOf(list) == L"holz"; })) << Narrow(TextOf(list));
-        WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(sheet, kApplyNow)) != FALSE; }, 1000);
-        applyEnabled = ::IsWindowEnabled(::GetDlgItem(sheet, kApplyNow)) != FALSE;
+        WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(sheet, ID_APPLY_NOW)) != FALSE; }, 1000);
+        applyEnabled = ::IsWindowEnabled(::GetDlgItem(sheet, ID_APPLY_NOW)) != FALSE;
         EXPECT_EQ(g_Designs.currentDesign, L"Maus") << "typing previews nothing";
         // Leaving the list.
         ::PostMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(page, 1001)), TRUE);
         EXPECT_TRUE(WaitFor([&] { return TextOf(list) == L"Standard"; })) << Narrow(TextOf(list));
         shownAfterLeaving = TextOf(list);
-        ::PostMessageW(::GetDlgItem(sheet, kApplyNow), BM_CLICK, 0, 0);
+        ::PostMessageW(::GetDlgItem(sheet, ID_APPLY_NOW), BM_CLICK, 0, 0);
         WaitFor([] { return g_Settings.DesignName != L"Maus"; });
         PressSheet(sheet, PSBTN_CANCEL);
     });
@@ -351,10 +351,10 @@ TEST_F(SetupPage2Test, ZoomBarMovesTheNumberAndTheSampleAndApplyStoresIt) {
         const RECT at1 = RectInParent(sample);
         EXPECT_NE(at7.right - at7.left, at1.right - at1.left) << "the sample did not change size";
         ::SendMessageW(page, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), reinterpret_cast<LPARAM>(bar));
-        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(sheet, kApplyNow))) << "a scroll enables Apply";
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(sheet, ID_APPLY_NOW))) << "a scroll enables Apply";
         EXPECT_EQ(g_Settings.Zoom, 3) << "nothing stored before Apply";
         fitsBeforeApply = g_fitCalls;
-        ::PostMessageW(::GetDlgItem(sheet, kApplyNow), BM_CLICK, 0, 0);
+        ::PostMessageW(::GetDlgItem(sheet, ID_APPLY_NOW), BM_CLICK, 0, 0);
         WaitFor([] { return g_Settings.Zoom == 2; });
         PressSheet(sheet, PSBTN_CANCEL);
     });
@@ -376,6 +376,28 @@ TEST_F(SetupPage2Test, ZoomFrameShowsTheMenuBackground) {
         EXPECT_EQ(seen, g_Designs.MenuBackColour);
         PressSheet(sheet, PSBTN_CANCEL);
     });
+}
+
+TEST_F(SetupPage2Test, PropertiesButtonOpensTheDynamicViewEdgesOverTheSheet) {
+    g_Settings.ViewMode = 4;
+    bool opened = false, sheetDisabled = false;
+    RunSheet([&](HWND sheet, HWND page) {
+        ASSERT_TRUE(Visible(page, 1014));
+        ::PostMessageW(::GetDlgItem(page, 1014), BM_CLICK, 0, 0);
+        HWND dlg = nullptr;
+        opened = WaitFor([&] {
+            dlg = FindThreadWindowWith(m_mainThread, IDC_DYN_FIELD);
+            return dlg && dlg != sheet && ::GetDlgItem(dlg, IDC_DYN_TOP);
+        });
+        if (opened) {
+            sheetDisabled = !::IsWindowEnabled(sheet);
+            ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            WaitFor([&] { return !::IsWindow(dlg); });
+        }
+        PressSheet(sheet, PSBTN_CANCEL);
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(sheetDisabled);
 }
 
 // A key captured through the page's button is in the record at once and

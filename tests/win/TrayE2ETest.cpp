@@ -16,7 +16,6 @@ using namespace lumidor_test;
 
 namespace {
 
-constexpr wchar_t kConfigurationCaption[] = L"Lumidor - Einstellungen";
 constexpr wchar_t kQuitQuestion[] = L"Lumidor beenden?";
 constexpr double kReactionMs = 5000;
 // How long something that should not happen is waited for.
@@ -180,7 +179,8 @@ protected:
         return WaitForPopupMenu(m_lumidor.Pid(), kReactionMs);
     }
 
-    unsigned Requests() { return ReadConfigurationRequests(m_lumidor.Window()).count; }
+    // Configuration sheets the program shows.
+    size_t Requests() { return ConfigurationSheets(m_lumidor.Pid()).size(); }
 
     LumidorInstance m_lumidor;
 };
@@ -223,12 +223,20 @@ INSTANTIATE_TEST_SUITE_P(Variants, TrayIconOfVariant,
 TEST_F(Tray, ALeftClickOpensTheConfiguration) {
     ASSERT_NO_FATAL_FAILURE(StartLumidor(L""));
     ClickIcon(false);
-    ASSERT_TRUE(WaitForConfigurationRequests(m_lumidor.Window(), 1, kReactionMs)) << "no configuration request";
-    PumpFor(200);
-    const ConfigurationRequests requests = ReadConfigurationRequests(m_lumidor.Window());
-    EXPECT_EQ(requests.count, 1u);
-    EXPECT_EQ(requests.caption, kConfigurationCaption);
+    const HWND sheet = WaitForConfigurationSheet(m_lumidor.Pid(), kReactionMs);
+    ASSERT_NE(sheet, nullptr) << "no configuration sheet";
+    EXPECT_FALSE(IsWindowVisible(m_lumidor.Window())) << "the frame stays beside the sheet";
     EXPECT_EQ(FindPopupMenu(m_lumidor.Pid()), nullptr) << "a left click opened the menu";
+
+    // A second request while the sheet is open does nothing.
+    ClickIcon(false);
+    PumpFor(kNothingMs);
+    EXPECT_EQ(Requests(), 1u);
+    EXPECT_TRUE(IsWindowVisible(sheet));
+
+    ASSERT_TRUE(CloseConfigurationSheet(sheet)) << "the sheet does not close";
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(m_lumidor.Window()) != FALSE; }, kReactionMs))
+        << "the frame did not come back";
 }
 
 TEST_F(Tray, TheMenuItemSettingsOpensTheConfiguration) {
@@ -242,8 +250,7 @@ TEST_F(Tray, TheMenuItemSettingsOpensTheConfiguration) {
 
     ClickAt(MenuItemCentre(menu, 0), false);
     EXPECT_TRUE(PumpUntil([&] { return !FindPopupMenu(m_lumidor.Pid()); }, kReactionMs)) << "the menu stayed";
-    ASSERT_TRUE(WaitForConfigurationRequests(m_lumidor.Window(), 1, kReactionMs)) << "no configuration request";
-    EXPECT_EQ(ReadConfigurationRequests(m_lumidor.Window()).caption, kConfigurationCaption);
+    ASSERT_NE(WaitForConfigurationSheet(m_lumidor.Pid(), kReactionMs), nullptr) << "no configuration sheet";
     EXPECT_FALSE(HasMessageBox(m_lumidor.Pid()));
 }
 
@@ -325,7 +332,7 @@ TEST_F(Tray, TaskbarCreatedAddsTheLostIconAgainAndAnIconStillThereIsNoHarm) {
     PumpFor(300);
     EXPECT_EQ(TrayIconRects().size(), 1u);
     ClickIcon(false);
-    EXPECT_TRUE(WaitForConfigurationRequests(m_lumidor.Window(), 1, kReactionMs))
+    EXPECT_NE(WaitForConfigurationSheet(m_lumidor.Pid(), kReactionMs), nullptr)
         << "the icon does not work any more";
 }
 
@@ -338,8 +345,7 @@ TEST_F(Tray, InTheTessaryVariantARightClickShowsNoMenuAndALeftClickActsLikeTheSe
     // The setup button of a companion variant other than Quillon opens the
     // configuration.
     ClickIcon(false);
-    ASSERT_TRUE(WaitForConfigurationRequests(m_lumidor.Window(), 1, kReactionMs)) << "no configuration request";
-    EXPECT_EQ(ReadConfigurationRequests(m_lumidor.Window()).caption, kConfigurationCaption);
+    ASSERT_NE(WaitForConfigurationSheet(m_lumidor.Pid(), kReactionMs), nullptr) << "no configuration sheet";
 }
 
 TEST_F(Tray, InTheQuillonVariantALeftClickLooksForQuillonLikeTheSetupButton) {

@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kStandardBoxText = 0xFFFF;
 constexpr int kOwnBoxText = 1028;
-constexpr wchar_t kRequestsProperty[] = L"Lumidor.ConfigurationRequests";
-constexpr wchar_t kCaptionProperty[] = L"Lumidor.ConfigurationCaption";
 
 std::wstring ClassOf(HWND hwnd) {
     wchar_t name[64] = {};
@@ -226,20 +224,34 @@ bool AnswerBox(const SeenBox& box, int buttonId, double timeoutMs) {
     return PumpUntil([&] { return !IsWindow(box.hwnd) || !IsWindowVisible(box.hwnd); }, timeoutMs);
 }
 
-ConfigurationRequests ReadConfigurationRequests(HWND mainWindow) {
-    ConfigurationRequests requests;
-    requests.count = static_cast<unsigned>(reinterpret_cast<UINT_PTR>(GetPropW(mainWindow, kRequestsProperty)));
-    const ATOM atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(mainWindow, kCaptionProperty)));
-    if (atom) {
-        wchar_t caption[256] = {};
-        const UINT n = GlobalGetAtomNameW(atom, caption, 256);
-        requests.caption.assign(caption, n);
+std::vector<HWND> ConfigurationSheets(DWORD pid) {
+    std::vector<HWND> sheets;
+    for (HWND h = FindWindowW(nullptr, nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        if (owner != pid || !IsWindowVisible(h)) continue;
+        wchar_t title[256] = {};
+        GetWindowTextW(h, title, 256);
+        if (std::wstring_view(title) == kConfigurationCaption) sheets.push_back(h);
     }
-    return requests;
+    return sheets;
 }
 
-bool WaitForConfigurationRequests(HWND mainWindow, unsigned count, double timeoutMs) {
-    return PumpUntil([&] { return ReadConfigurationRequests(mainWindow).count >= count; }, timeoutMs);
+HWND WaitForConfigurationSheet(DWORD pid, double timeoutMs) {
+    HWND sheet = nullptr;
+    PumpUntil(
+        [&] {
+            const std::vector<HWND> sheets = ConfigurationSheets(pid);
+            sheet = sheets.empty() ? nullptr : sheets.front();
+            return sheet != nullptr;
+        },
+        timeoutMs);
+    return sheet;
+}
+
+bool CloseConfigurationSheet(HWND sheet, double timeoutMs) {
+    if (!PostMessageW(sheet, WM_SYSCOMMAND, SC_CLOSE, 0)) return !IsWindow(sheet);
+    return PumpUntil([&] { return !IsWindow(sheet) || !IsWindowVisible(sheet); }, timeoutMs);
 }
 
 bool TrayIconExists(HWND owner, UINT id) {

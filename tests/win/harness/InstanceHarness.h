@@ -1,6 +1,6 @@
 // Pieces for the tests of a second start and of the tray icon: Lumidor.exe
 // started with a command line, the message boxes a process shows, the
-// configuration requests the running program has received, its icon in
+// configuration sheet the running program shows, its icon in
 // Wine's stand-alone tray ("Wine System Tray"), the tray menu, and pixels
 // read from the screen.
 #pragma once
@@ -83,16 +83,14 @@ bool HasMessageBox(DWORD pid);
 // until the box has gone.
 bool AnswerBox(const SeenBox& box, int buttonId, double timeoutMs = 5000);
 
-// What the configuration placeholder of the program has noted on its main
-// window: how often the configuration was asked for and with which caption
-// the last time.
-struct ConfigurationRequests {
-    unsigned count = 0;
-    std::wstring caption;
-};
-ConfigurationRequests ReadConfigurationRequests(HWND mainWindow);
-// Waits (pumping) until at least `count` requests have arrived.
-bool WaitForConfigurationRequests(HWND mainWindow, unsigned count, double timeoutMs);
+// The configuration sheet of a process: its visible top-level windows
+// titled "Lumidor - Einstellungen".
+inline constexpr wchar_t kConfigurationCaption[] = L"Lumidor - Einstellungen";
+std::vector<HWND> ConfigurationSheets(DWORD pid);
+// Waits (pumping) until the process shows a configuration sheet.
+HWND WaitForConfigurationSheet(DWORD pid, double timeoutMs);
+// Closes the sheet as its close box does and waits until it has gone.
+bool CloseConfigurationSheet(HWND sheet, double timeoutMs = 5000);
 
 // Whether the shell holds the icon (owner, id): a modification that changes
 // nothing succeeds only for an icon that exists.

@@ -1,0 +1,10 @@
+// The info page of the configuration sheet: the logo and the version.
+#pragma once
+
+#include "config/SetupPage.h"
+
+class CSetupPage3 : public CSetupPage {
+public:
+    explicit CSetupPage3(const std::wstring& title);
+    BOOL OnInitDialog() override;
+};
