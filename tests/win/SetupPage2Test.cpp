@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/AppState.h"
+#include "config/PropSheet.h"
 #include "config/SetupPage2.h"
 #include "config_ids.h"
 #include "menu/DesignStore.h"
@@ -23,13 +24,14 @@ namespace {
 
 constexpr DWORD kWaitMs = 5000;
 
-// Does for the page what the configuration sheet does: starts it after
-// the layout, marks it changed, stores it on Apply and OK.
-class AppearanceSheet : public CPropertySheet {
+// Does for the page what the configuration sheet does: the page font,
+// the start after the layout, the change marks, storing on Apply and OK.
+class AppearanceSheet : public CPropSheet {
 public:
-    AppearanceSheet() : CPropertySheet(L"Lumidor - Test"), m_page(GetText(7)) { AddPage(&m_page); }
+    AppearanceSheet() : CPropSheet(L"Lumidor - Test"), m_page(GetText(7)) { AddPage(&m_page); }
 
     BOOL OnInitDialog() override {
+        ApplyPageFont();
         m_page.OnSheetRescaled();
         return TRUE;
     }
@@ -97,6 +99,19 @@ RECT RectInParent(HWND child) {
     return r;
 }
 
+// Screenshots for the documentation: with LUMIDOR_SHOT_DIR set, asks for
+// one by leaving NAME.req there and waits until the script that takes
+// them (tools/appearance_screenshots.sh) has written NAME.png.
+void Screenshot(const wchar_t* name) {
+    wchar_t dir[MAX_PATH] = {};
+    if (!::GetEnvironmentVariableW(L"LUMIDOR_SHOT_DIR", dir, MAX_PATH)) return;
+    const std::wstring base = std::wstring(dir) + L"\\" + name;
+    ::Sleep(300);  // let the last repaint reach the screen
+    HANDLE request = ::CreateFileW((base + L".req").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (request != INVALID_HANDLE_VALUE) ::CloseHandle(request);
+    WaitFor([&] { return ::GetFileAttributesW((base + L".req").c_str()) == INVALID_FILE_ATTRIBUTES; }, 20000);
+}
+
 int g_fitCalls = 0;
 
 class SetupPage2Test : public ::testing::Test {
@@ -104,6 +119,9 @@ protected:
     static void SetUpTestSuite() {
         g_Settings.SetDefaults();
         g_CurrentZoom = g_Settings.Zoom;
+        // The German texts of the build, as the program reads them.
+        SystemInfo.ProgramFolder = std::wstring(LUMIDOR_DIST_DIR) + L"\\";
+        ASSERT_EQ(LoadLanguageTexts(L"deutsch").result, 0);
         ::SetDllDirectoryW(LUMIDOR_DIST_DIR);
         ASSERT_EQ(LoadDesignLibrary(), 0) << "LumidorRes.dll not found in " << Narrow(LUMIDOR_DIST_DIR);
     }
@@ -153,13 +171,14 @@ TEST_F(SetupPage2Test, EachViewModeShowsItsControls) {
         int radio, mode;
         bool box, text, horizontal, vertical, twoRows, properties, pause;
         int textNumber;
+        const wchar_t* shot;
     };
     const Case cases[] = {
-        {"none", 1027, 0, true, true, false, false, false, false, false, 1009},
-        {"horizontal", 1024, 1, false, false, true, false, false, false, true, 0},
-        {"vertical", 1025, 2, false, false, false, true, false, false, true, 0},
-        {"two rows", 1026, 3, false, false, false, false, true, false, true, 0},
-        {"dynamic", 1023, 4, true, true, false, false, false, true, false, 1007},
+        {"none", 1027, 0, true, true, false, false, false, false, false, 1009, L"none"},
+        {"horizontal", 1024, 1, false, false, true, false, false, false, true, 0, L"horizontal"},
+        {"vertical", 1025, 2, false, false, false, true, false, false, true, 0, L"vertical"},
+        {"two rows", 1026, 3, false, false, false, false, true, false, true, 0, L"two-rows"},
+        {"dynamic", 1023, 4, true, true, false, false, false, true, false, 1007, L"dynamic"},
     };
     g_Settings.ViewMode = 1;
     int storedMode = -1;
@@ -181,6 +200,7 @@ TEST_F(SetupPage2Test, EachViewModeShowsItsControls) {
             const RECT box = RectInParent(::GetDlgItem(page, 1053));
             RECT button{};
             ::GetClientRect(::GetDlgItem(page, 1014), &button);
+            Screenshot((std::wstring(L"appearance-page-") + c.shot).c_str());
             if (c.mode == 4) {
                 EXPECT_EQ(box.bottom, fullBox.bottom - button.bottom) << "shortened by the button's height";
                 // The button sits below the shortened box.
@@ -421,6 +441,7 @@ TEST_F(SetupPage2Test, KeyCapturedForActionCIsKeptWhenTheSheetIsCancelled) {
         ::SendInput(2, in, sizeof(INPUT));
         HWND field = ::GetDlgItem(dlg, 1048);
         EXPECT_TRUE(WaitFor([&] { return TextOf(field) == L"F8"; })) << Narrow(TextOf(field));
+        Screenshot(L"key-capture-dialog");
         ::PostMessageW(::GetDlgItem(dlg, 1028), BM_CLICK, 0, 0);
         WaitFor([&] { return !::IsWindow(dlg); });
         WaitFor([&] { return TextOf(::GetDlgItem(page, 1028)) == L"F8"; });
