@@ -13,7 +13,7 @@ mkdir -p "$SHOTS"
 lw_init "$WORK"
 trap 'lw_teardown "$WORK/prefix"; lw_xvfb_stop; rm -rf "$WORK"' EXIT
 
-lw_xvfb_start "${1:-140}" || exit 1
+lw_xvfb_start "${1:-130}" || exit 1
 lw_make_template "$WORK/prefix" win10 || exit 1
 lw_warm_up "$WORK/prefix" "$ROOT/build/win/tests/win/lumidor_test_keeper.exe" || exit 1
 lw_wine_bg "$WORK/prefix" env LUMIDOR_SHOT_DIR="$(lw_winpath "$SHOTS")" \
