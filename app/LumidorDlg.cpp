@@ -7,6 +7,7 @@
 #include "base/AppState.h"
 #include "config/Configuration.h"
 #include "config/MsgBox.h"
+#include "config/SetupPage2.h"
 #include "config/Splash.h"
 #include "engine/ClickControl.h"
 #include "menu/ButtonView.h"
@@ -117,6 +118,12 @@ BOOL CLumidorDlg::OnInitDialog() {
     g_pButtonView = new CButtonView(*this);
     g_pButtonView->Create(IDD_BUTTON_VIEW, m_hWnd);
     g_ClickControl.SetWindows(m_hWnd, g_pButtonView->m_hWnd);
+    // The appearance page shows its zoom sample on the menu's background
+    // and has the zoom in force recomputed when it stores a new one.
+    g_AppearanceServices.menuBackgroundBrush = [] { return g_pButtonView ? g_pButtonView->BackgroundBrush() : nullptr; };
+    g_AppearanceServices.fitZoomToScreen = [] {
+        if (g_pMainDlg) g_pMainDlg->FitZoomToScreen();
+    };
 
     MoveWindow(g_Settings.DlgPosX, g_Settings.DlgPosY, 0, 0);
     SetClickAction(g_Settings.bStartWithLeftClick ? ClickActionLeft : ClickActionNone);

@@ -74,6 +74,13 @@ target_include_directories(lumidor_engine_win PUBLIC ${CMAKE_SOURCE_DIR}/resourc
 target_compile_options(lumidor_engine_win PRIVATE ${LUMIDOR_WARNINGS})
 target_link_libraries(lumidor_engine_win PUBLIC lumidor_framework lumidor_core winmm)
 
+# Key capture (the texts come from the program's text table), also linked
+# into its own Windows tests.
+add_library(lumidor_keys_win STATIC keys/EditKeyAction.cpp)
+target_include_directories(lumidor_keys_win PUBLIC ${CMAKE_SOURCE_DIR}/resources)
+target_compile_options(lumidor_keys_win PRIVATE ${LUMIDOR_WARNINGS})
+target_link_libraries(lumidor_keys_win PUBLIC lumidor_framework lumidor_texts lumidor_core)
+
 add_executable(Lumidor WIN32
     app/LumidorApp.cpp
     app/LumidorDlg.cpp
@@ -108,7 +115,7 @@ set_source_files_properties(resources/Lumidor.rc PROPERTIES OBJECT_DEPENDS "${AS
 target_include_directories(Lumidor PRIVATE ${CMAKE_SOURCE_DIR}/resources ${ASSET_DIR})
 target_compile_options(Lumidor PRIVATE $<$<COMPILE_LANGUAGE:RC>:-I${ASSET_DIR} -I${CMAKE_SOURCE_DIR}/resources>
     $<$<COMPILE_LANGUAGE:CXX>:${LUMIDOR_WARNINGS}>)
-target_link_libraries(Lumidor PRIVATE lumidor_engine_win lumidor_framework lumidor_texts lumidor_core
+target_link_libraries(Lumidor PRIVATE lumidor_keys_win lumidor_engine_win lumidor_framework lumidor_texts lumidor_core
     comctl32 ole32 winmm shell32 advapi32 gdi32 user32 setupapi hid)
 target_link_options(Lumidor PRIVATE ${WIN_LINK} -municode)
 add_custom_command(TARGET Lumidor POST_BUILD

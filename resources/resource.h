@@ -9,6 +9,8 @@
 #define IDD_BUTTON_VIEW        144   // click-selection menu
 #define IDD_MSGBOX             153   // the program's own message box
 #define IDD_LUMIDOR_DIALOG     157   // main window, the frame around the menu
+#define IDD_SETUP_PAGE2        160   // configuration sheet: appearance page
+#define IDD_EDIT_KEY_ACTION    164   // key capture dialog
 #define IDC_DRAG_CURSOR        1014  // shown on every system cursor while a drag holds the button
 
 #define ID_OPEN_CONFIGURATION  40001
@@ -23,4 +25,3 @@
 #define IDD_SETUP_PAGE1        159   // general page
 #define IDD_SETUP_PAGE3        161   // info page
 #define IDD_DYN_PROP           163   // dynamic-view edges
-#define IDD_SETUP_PAGE_PENDING 170   // stand-in for a page not built yet
