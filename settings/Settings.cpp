@@ -87,6 +87,14 @@ void SettingsRecord::ValidateSettings()
         KeyPressTime = 1000;
     if (static_cast<uint32_t>(MousePressTime) > 1000u)
         MousePressTime = 1000;
+    // A menu without any action button (only a hand-edited file can hold
+    // that; the configuration insists on one) would leave a user who clicks
+    // by dwelling no way to choose a click at all: left click comes back.
+    bool anyAction = false;
+    for (int32_t enabled : ActionEnabled)
+        anyAction = anyAction || enabled != 0;
+    if (!anyAction)
+        ActionEnabled[0] = 1;
 }
 
 void SettingsRecord::ComputeEffectiveViewMode(bool companionVariant)

@@ -192,6 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
                        [](S& s) { s.bAll2Off = 1; s.bAll2LClick = -1; },
                        [](S& s) { s.bAll2LClick = -1; }},
         ValidationCase{"DoubleToLeftAlone", [](S& s) { s.bDbl2LClick = 1; }, [](S& s) { s.bDbl2LClick = 1; }},
+        // At least one action button: none at all brings the left click
+        // back; any one button, a key action too, is enough.
+        ValidationCase{"NoActionButton", [](S& s) { s.ActionEnabled.fill(0); },
+                       [](S& s) { s.ActionEnabled = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }},
+        ValidationCase{"OnlyKeyActionC", [](S& s) { s.ActionEnabled = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0}; },
+                       [](S& s) { s.ActionEnabled = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0}; }},
         // Fields without a range keep any value.
         ValidationCase{"UncheckedFields",
                        [](S& s) {
