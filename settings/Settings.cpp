@@ -58,8 +58,10 @@ void SettingsRecord::ValidateSettings()
         Zoom = 5;
     if (AutoClickTime < 100 || AutoClickTime > 5000)
         AutoClickTime = 1000;
-    // Only an upper bound: a tolerance of 0 or below is kept as it is.
-    if (CursorMoveRange > 31)
+    // A tolerance of 0 still lets a pointer that does not move at all dwell;
+    // below 0 no position is ever inside the square and no dwell could ever
+    // start, so a negative value is replaced like one that is too large.
+    if (CursorMoveRange > 31 || CursorMoveRange < 0)
         CursorMoveRange = 5;
     // Unsigned comparisons below: a negative value reads as a huge one and
     // is therefore replaced too.

@@ -145,11 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"DwellTime6000", [](S& s) { s.AutoClickTime = 6000; }, [](S& s) { s.AutoClickTime = 1000; }},
         ValidationCase{"DwellTimeNegative", [](S& s) { s.AutoClickTime = -200; }, [](S& s) { s.AutoClickTime = 1000; }},
         ValidationCase{"DwellTimeIntMin", [](S& s) { s.AutoClickTime = INT32_MIN; }, [](S& s) { s.AutoClickTime = 1000; }},
-        // Tolerance: only an upper bound.
+        // Tolerance: 0..31; a negative one would never let a dwell start.
         ValidationCase{"Tolerance32", [](S& s) { s.CursorMoveRange = 32; }, [](S& s) { s.CursorMoveRange = 5; }},
         ValidationCase{"Tolerance31", [](S& s) { s.CursorMoveRange = 31; }, [](S& s) { s.CursorMoveRange = 31; }},
         ValidationCase{"Tolerance0", [](S& s) { s.CursorMoveRange = 0; }, [](S& s) { s.CursorMoveRange = 0; }},
-        ValidationCase{"ToleranceMinus3", [](S& s) { s.CursorMoveRange = -3; }, [](S& s) { s.CursorMoveRange = -3; }},
+        ValidationCase{"ToleranceMinus3", [](S& s) { s.CursorMoveRange = -3; }, [](S& s) { s.CursorMoveRange = 5; }},
+        ValidationCase{"ToleranceIntMin", [](S& s) { s.CursorMoveRange = INT32_MIN; }, [](S& s) { s.CursorMoveRange = 5; }},
         // View mode and zoom become fixed values, not the nearest bound.
         ValidationCase{"ViewModeMinus1", [](S& s) { s.ViewMode = -1; }, [](S& s) { s.ViewMode = 1; }},
         ValidationCase{"ViewMode5", [](S& s) { s.ViewMode = 5; }, [](S& s) { s.ViewMode = 1; }},
