@@ -58,8 +58,10 @@ void SettingsRecord::ValidateSettings()
         Zoom = 5;
     if (AutoClickTime < 100 || AutoClickTime > 5000)
         AutoClickTime = 1000;
-    // Only an upper bound: a tolerance of 0 or below is kept as it is.
-    if (CursorMoveRange > 31)
+    // A tolerance of 0 still lets a pointer that does not move at all dwell;
+    // below 0 no position is ever inside the square and no dwell could ever
+    // start, so a negative value is replaced like one that is too large.
+    if (CursorMoveRange > 31 || CursorMoveRange < 0)
         CursorMoveRange = 5;
     // Unsigned comparisons below: a negative value reads as a huge one and
     // is therefore replaced too.
@@ -87,6 +89,14 @@ void SettingsRecord::ValidateSettings()
         KeyPressTime = 1000;
     if (static_cast<uint32_t>(MousePressTime) > 1000u)
         MousePressTime = 1000;
+    // A menu without any action button (only a hand-edited file can hold
+    // that; the configuration insists on one) would leave a user who clicks
+    // by dwelling no way to choose a click at all: left click comes back.
+    bool anyAction = false;
+    for (int32_t enabled : ActionEnabled)
+        anyAction = anyAction || enabled != 0;
+    if (!anyAction)
+        ActionEnabled[0] = 1;
 }
 
 void SettingsRecord::ComputeEffectiveViewMode(bool companionVariant)

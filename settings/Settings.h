@@ -64,7 +64,8 @@ struct SettingsRecord {
 
     // Every stored field to its default; EffectiveViewMode is left alone.
     void SetDefaults();
-    // Replaces out-of-range values, in a fixed order; run only on load.
+    // Replaces out-of-range values, in a fixed order; run only on load. A
+    // record without any action button gets the left click button back.
     void ValidateSettings();
     // ViewMode, except that the dynamic layout becomes a row in the
     // companion variants.

@@ -145,7 +145,7 @@ TEST(MdbTools, ExportsEveryRowOfLanguageDatUnchanged)
     EXPECT_EQ(Csv(RunCommand("mdb-export " + db + " Languages")), languages);
     const auto exported = Csv(RunCommand("mdb-export " + db + " Texts"));
     ASSERT_EQ(exported.size(), texts.size());
-    ASSERT_EQ(texts.size(), 141u) << "70 texts in each language and the header";
+    ASSERT_EQ(texts.size(), 143u) << "71 texts in each language and the header";
     for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(exported[i], texts[i]) << "row " << i;
 }
 

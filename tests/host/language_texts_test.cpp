@@ -172,16 +172,16 @@ TEST(LanguageTexts, MissingLastNumberFailsAfterAllOthersWereRead)
 {
     LanguageDatabaseContent content = SourceContent();
     auto& texts = content.languages[0].texts;
-    texts.erase(std::remove_if(texts.begin(), texts.end(), [](const auto& t) { return t.first == 2020; }),
+    texts.erase(std::remove_if(texts.begin(), texts.end(), [](const auto& t) { return t.first == 2021; }),
                 texts.end());
     TextTable table;
     const LanguageLoadResult r = Load(table, Write(content), L"deutsch");
     EXPECT_EQ(r.result, -1);
-    ExpectMessages(r, Messages({{MessageBoxKind::Standard, L"Index 2020 in LANGUAGE.DAT not found!"}}));
+    ExpectMessages(r, Messages({{MessageBoxKind::Standard, L"Index 2021 in LANGUAGE.DAT not found!"}}));
     for (const auto& [number, text] : content.languages[0].texts) {
         EXPECT_EQ(table.Get(number), W(text)) << "text " << number;
     }
-    EXPECT_EQ(table.Get(2020), L"Could not create Directory '%s'!") << "keeps its default";
+    EXPECT_EQ(table.Get(2021), L"") << "has no default";
 }
 
 TEST(LanguageTexts, MissingNumberStopsTheLoadThere)

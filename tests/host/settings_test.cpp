@@ -145,11 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"DwellTime6000", [](S& s) { s.AutoClickTime = 6000; }, [](S& s) { s.AutoClickTime = 1000; }},
         ValidationCase{"DwellTimeNegative", [](S& s) { s.AutoClickTime = -200; }, [](S& s) { s.AutoClickTime = 1000; }},
         ValidationCase{"DwellTimeIntMin", [](S& s) { s.AutoClickTime = INT32_MIN; }, [](S& s) { s.AutoClickTime = 1000; }},
-        // Tolerance: only an upper bound.
+        // Tolerance: 0..31; a negative one would never let a dwell start.
         ValidationCase{"Tolerance32", [](S& s) { s.CursorMoveRange = 32; }, [](S& s) { s.CursorMoveRange = 5; }},
         ValidationCase{"Tolerance31", [](S& s) { s.CursorMoveRange = 31; }, [](S& s) { s.CursorMoveRange = 31; }},
         ValidationCase{"Tolerance0", [](S& s) { s.CursorMoveRange = 0; }, [](S& s) { s.CursorMoveRange = 0; }},
-        ValidationCase{"ToleranceMinus3", [](S& s) { s.CursorMoveRange = -3; }, [](S& s) { s.CursorMoveRange = -3; }},
+        ValidationCase{"ToleranceMinus3", [](S& s) { s.CursorMoveRange = -3; }, [](S& s) { s.CursorMoveRange = 5; }},
+        ValidationCase{"ToleranceIntMin", [](S& s) { s.CursorMoveRange = INT32_MIN; }, [](S& s) { s.CursorMoveRange = 5; }},
         // View mode and zoom become fixed values, not the nearest bound.
         ValidationCase{"ViewModeMinus1", [](S& s) { s.ViewMode = -1; }, [](S& s) { s.ViewMode = 1; }},
         ValidationCase{"ViewMode5", [](S& s) { s.ViewMode = 5; }, [](S& s) { s.ViewMode = 1; }},
@@ -192,6 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                        [](S& s) { s.bAll2Off = 1; s.bAll2LClick = -1; },
                        [](S& s) { s.bAll2LClick = -1; }},
         ValidationCase{"DoubleToLeftAlone", [](S& s) { s.bDbl2LClick = 1; }, [](S& s) { s.bDbl2LClick = 1; }},
+        // At least one action button: none at all brings the left click
+        // back; any one button, a key action too, is enough.
+        ValidationCase{"NoActionButton", [](S& s) { s.ActionEnabled.fill(0); },
+                       [](S& s) { s.ActionEnabled = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }},
+        ValidationCase{"OnlyKeyActionC", [](S& s) { s.ActionEnabled = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0}; },
+                       [](S& s) { s.ActionEnabled = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0}; }},
         // Fields without a range keep any value.
         ValidationCase{"UncheckedFields",
                        [](S& s) {

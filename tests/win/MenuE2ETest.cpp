@@ -870,7 +870,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OffScreenCase{"BeyondTheRight", 2000, 40, kAgainstEdge, 40},
                       OffScreenCase{"AboveAndLeft", -300, -200, 0, 0},
                       OffScreenCase{"BelowTheBottom", 100, 5000, 100, kAgainstEdge},
-                      OffScreenCase{"PartlyOverTheRightEdge", 1250, 300, kAgainstEdge, 300}),
+                      OffScreenCase{"PartlyOverTheRightEdge", 1250, 300, kAgainstEdge, 300},
+                      OffScreenCase{"FarOutside", 2000000000, -2000000000, kAgainstEdge, 0}),
     [](const ::testing::TestParamInfo<OffScreenCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -577,12 +577,13 @@ TEST_F(SettingsFiles, AWriteThatFailsIsReportedOncePerRun) {
     ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
     EXPECT_EQ(boxes[0].text, L"Could not write");
 
-    // A folder where the settings file should be: it counts as missing, the
-    // options file is written, the settings file cannot be.
+    // A folder where the settings file should be: it is there but cannot be
+    // opened, which is reported; the options file is written.
     NewUserFolder();
     ASSERT_TRUE(CreateDirectoryW(UserFile(kSettingsFileName).c_str(), nullptr));
     boxes = LoadAnswering(IDYES);
-    EXPECT_EQ(boxes.size(), 1u) << Describe(boxes);
+    ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+    EXPECT_EQ(boxes[0].text, FormatText(GetText(kCannotOpenSettingsText), {UserFile(kSettingsFileName)}));
     EXPECT_TRUE(FileExists(UserFile(kOptionsFileName)));
 }
 

@@ -1037,7 +1037,7 @@ TEST_P(DesignLibrary, ThatCannotGiveTheDefaultDesignEndsTheProgram) {
     }
     ASSERT_TRUE(WriteSettings(c.settings));
     const std::string before = SettingsFileText(s_userFiles + L"SETTINGS2.DAT");
-    StartupOutcome outcome = StartExpectingFailure();
+    StartupOutcome outcome = StartAndFollow();
     DeleteFileW(library.c_str());
     CopyFileW((s_dist + L"LumidorRes.dll").c_str(), library.c_str(), FALSE);
 
