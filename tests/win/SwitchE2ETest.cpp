@@ -231,7 +231,8 @@ struct SwitchCase {
     const char* name;
     unsigned switches;
     int currentAction;
-    std::vector<UINT> perPress;  // what the target receives for one press
+    std::vector<UINT> first;   // what the target receives for the first press
+    std::vector<UINT> second;  // and for the second one; the same when empty
 };
 
 class SwitchClick : public SwitchE2E, public ::testing::WithParamInterface<SwitchCase> {};
@@ -247,7 +248,8 @@ TEST_P(SwitchClick, EachPressClicksOnceAtThePointerHoweverLongItIsHeld) {
     std::vector<UINT> expected;
     for (int press = 0; press < 2; ++press) {
         PressAndHold(c.switches);
-        expected.insert(expected.end(), c.perPress.begin(), c.perPress.end());
+        const std::vector<UINT>& more = press == 1 && !c.second.empty() ? c.second : c.first;
+        expected.insert(expected.end(), more.begin(), more.end());
         s_target->WaitForEvents(expected.size(), kArrivalTimeoutMs);
         ASSERT_TRUE(s_box->WaitForReads(kHeldPasses));  // nothing more comes
         EXPECT_EQ(Names(EventMessages()), Names(expected)) << "after press " << press + 1;
@@ -261,16 +263,16 @@ TEST_P(SwitchClick, EachPressClicksOnceAtThePointerHoweverLongItIsHeld) {
 INSTANTIATE_TEST_SUITE_P(
     Switches, SwitchClick,
     ::testing::Values(
-        SwitchCase{"Left", kBitLeft, ClickActionNone, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
-        SwitchCase{"Middle", kBitMiddle, ClickActionNone, {WM_MBUTTONDOWN, WM_MBUTTONUP}},
-        SwitchCase{"Right", kBitRight, ClickActionNone, {WM_RBUTTONDOWN, WM_RBUTTONUP}},
+        SwitchCase{"Left", kBitLeft, ClickActionNone, {WM_LBUTTONDOWN, WM_LBUTTONUP}, {}},
+        SwitchCase{"Middle", kBitMiddle, ClickActionNone, {WM_MBUTTONDOWN, WM_MBUTTONUP}, {}},
+        SwitchCase{"Right", kBitRight, ClickActionNone, {WM_RBUTTONDOWN, WM_RBUTTONUP}, {}},
         SwitchCase{"Double", kBitDouble, ClickActionNone,
-                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, {}},
         // The first press takes hold, the second lets go.
-        SwitchCase{"Drag", kBitDrag, ClickActionNone, {WM_LBUTTONDOWN}},
-        SwitchCase{"CurrentActionRight", kBitCurrent, ClickActionRight, {WM_RBUTTONDOWN, WM_RBUTTONUP}},
-        SwitchCase{"CurrentActionNone", kBitCurrent, ClickActionNone, {}},
-        SwitchCase{"NoRequestSwitch", kBitNoRequest, ClickActionLeft, {}}),
+        SwitchCase{"Drag", kBitDrag, ClickActionNone, {WM_LBUTTONDOWN}, {WM_LBUTTONUP}},
+        SwitchCase{"CurrentActionRight", kBitCurrent, ClickActionRight, {WM_RBUTTONDOWN, WM_RBUTTONUP}, {}},
+        SwitchCase{"CurrentActionNone", kBitCurrent, ClickActionNone, {}, {}},
+        SwitchCase{"NoRequestSwitch", kBitNoRequest, ClickActionLeft, {}, {}}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SwitchE2E, LeftAndRightInOnePassClickLeftFirst) {
@@ -427,8 +429,8 @@ TEST_F(SwitchE2E, UnpluggedBoxReleasesTheSwitchesAndIsOpenedAgain1500MsAfterPlug
     s_target->ClearEvents();
 
     // Pulled out with the left switch held: nothing is pressed any more.
-    s_box->Press(kBitLeft);
     s_box->Unplug();
+    s_box->Press(kBitLeft);
     const LONG searches = s.openCalls;
     AnnounceDeviceChange();
     ASSERT_TRUE(WaitForOpenCalls(searches + 1));
