@@ -167,6 +167,7 @@ protected:
         RemoveSettingsFiles();
         UseStandInLibrary(true);
         s_target->ClearEvents();
+        if (!IsWindowVisible(s_target->Handle())) ShowWindow(s_target->Handle(), SW_SHOWNOACTIVATE);
     }
 
     // The program finds "iowkit.dll" on PATH: the stand-in's folder first,
@@ -291,28 +292,40 @@ TEST_F(SwitchE2E, LeftAndRightInOnePassClickLeftFirst) {
 
 TEST_F(SwitchE2E, HeldSwitchSuppressesTheHoverPictureOfAMenuButton) {
     ASSERT_TRUE(s_library->IsOpen()) << "cannot open " << Narrow(ResourceLibraryBeside(FindLumidorExe()));
+    // Clicks of earlier tests may have raised the topmost target above the
+    // frame; this test looks at the screen and needs no target.
+    ShowWindow(s_target->Handle(), SW_HIDE);
     s_box->Plug();
     StartLumidor({}, ClickActionNone);
     HWND menu = FindMenuWindow(m_lumidor.Window());
     ASSERT_NE(menu, nullptr);
     const RECT button = ClientRectOnScreen(MenuButtonWindow(menu, kButtonR));
     const std::vector<std::wstring> maus{L"Maus"};
-    auto shown = [&] { return s_library->Identify(CaptureScreen(button), maus); };
+    PictureMatch m;
+    // The button drawn whole in this state: a different picture differs by
+    // 8 and more per colour channel, the program's own scaling by less than 3.
+    auto shows = [&](wchar_t state) {
+        m = s_library->Identify(CaptureScreen(button), maus);
+        return m.button == kButtonR && m.state == state && m.difference < 3.0;
+    };
+    const bool drawn = PumpUntil([&] { return shows(kNormal); }, kArrivalTimeoutMs);
+    HWND atButton = WindowFromPoint(CentreOf(button));
+    ASSERT_TRUE(drawn) << "at start: " << m.Describe() << "; the window there is "
+                       << (atButton == MenuButtonWindow(menu, kButtonR) ? "the button" : "another one")
+                       << (atButton == s_target->Handle() ? " (the target)" : "");
 
     s_box->Press(kBitNoRequest);
     ASSERT_TRUE(s_box->WaitForReads(2));
     POINT centre = CentreOf(button);
     MovePointer(centre);
     ASSERT_TRUE(s_box->WaitForReads(kHeldPasses));
-    PictureMatch m = shown();
-    EXPECT_EQ(m.state, kNormal) << "while a switch is held: " << m.Describe();
+    EXPECT_TRUE(shows(kNormal)) << "while a switch is held: " << m.Describe();
 
     s_box->Press(0);
     ASSERT_TRUE(s_box->WaitForReads(2));
     centre.x += 1;
     MovePointer(centre);
-    EXPECT_TRUE(PumpUntil([&] { return (m = shown()).state == kHover; }, kArrivalTimeoutMs))
-        << "after the release: " << m.Describe();
+    EXPECT_TRUE(PumpUntil([&] { return shows(kHover); }, kArrivalTimeoutMs)) << "after the release: " << m.Describe();
 }
 
 // A drag whose mouse button is let go by someone else: the engine gives it
