@@ -61,7 +61,14 @@ measure() {
     local name=$1 pid=$2 server thread p0 s0 t0=0 p1 s1 t1=0
     server=$(wineserver_pid)
     [ -n "$server" ] || { echo "error: no wineserver for $PREFIX" >&2; exit 1; }
-    thread=$(polling_thread "$pid")
+    thread=
+    if [ "$name" != lumidor_nolib ]; then
+        for _ in $(seq 1 50); do
+            thread=$(polling_thread "$pid")
+            [ -n "$thread" ] && break
+            sleep 0.2
+        done
+    fi
     p0=$(cpu_ticks "/proc/$pid/stat")
     s0=$(cpu_ticks "/proc/$server/stat")
     [ -n "$thread" ] && t0=$(cpu_ticks "$thread")
@@ -100,8 +107,9 @@ run_lumidor() {
         lw_wine "$PREFIX" wine "$SEND" dwell 1500 >/dev/null 2>&1 </dev/null && break
         sleep 0.2
     done
-    # Past the one-second start-up and the second search 1.5 s later.
-    sleep 3
+    # Past the one-second start-up and the second search 1.5 s later, with
+    # room for a slow start on a busy machine.
+    sleep 5
     measure "$2" "$PROGRAM_PID"
     lw_wine "$PREFIX" timeout 15 wine "$SEND" endsession >/dev/null 2>&1 </dev/null
     stop_program
