@@ -56,6 +56,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     HANDLE thread = CreateThread(nullptr, 0, Poll, nullptr, 0, nullptr);
     if (!thread) return 5;
     SetThreadPriority(thread, THREAD_PRIORITY_TIME_CRITICAL);
+    using NameFn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    if (auto name = reinterpret_cast<NameFn>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription"))))
+        name(thread, L"switch polling");
     WaitForSingleObject(thread, INFINITE);
     return 0;
 }

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # CPU cost of the switch box polling under Wine, with the tests' stand-in
 # "iowkit.dll" and its simulated box plugged in (held by
-# lumidor_bench_bare_poller.exe box). In one Wine session, alternating in
-# ROUNDS (default 4) rounds of SECONDS_EACH / ROUNDS (default 60 s per
-# phase in all), pointer still:
-#   lumidor_nolib   Lumidor.exe without the library: no polling thread
-#   lumidor_polling Lumidor.exe finding and polling the box every 20 ms
-#   bare_poller     a bare program whose one time-critical thread reads the
-#                   box every 20 ms (lumidor_bench_bare_poller.exe)
-# The polling thread's cost is lumidor_polling less lumidor_nolib; it is
-# compared with the bare poller. CPU time of the program's process and of
-# the wineserver from /proc/<pid>/stat, in % of one core.
+# lumidor_bench_bare_poller.exe box), pointer still, no switch pressed. In
+# one Wine session, alternating in ROUNDS (default 4) rounds of
+# SECONDS_EACH / ROUNDS (default 60 s per phase in all):
+#   lumidor_nolib    Lumidor.exe without the library: no polling thread
+#   lumidor_polling  Lumidor.exe finding and polling the box every 20 ms
+#   bare_poller      a bare program whose one time-critical thread reads the
+#                    box every 20 ms (lumidor_bench_bare_poller.exe)
+# CPU time (user + system, /proc/.../stat) of the program's process, of its
+# polling thread (the Linux thread Wine names "switch polling" after
+# SetThreadDescription) and of the wineserver, in % of one core. The
+# thread figures of Lumidor and of the bare poller are the comparison; the
+# process figures show how small the thread is beside Lumidor's own 10 ms
+# polling of the pointer.
 set -u
 # shellcheck source=wine-session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
@@ -23,14 +26,24 @@ SEND=$WIN_TESTS/lumidor-send.exe
 POLLER=$WIN_TESTS/lumidor_bench_bare_poller.exe
 STANDIN=$(lw_winpath "$WIN_TESTS/standin")
 PHASES=(lumidor_nolib lumidor_polling bare_poller)
-declare -A PROCESS_TICKS SERVER_TICKS
+declare -A PROCESS_TICKS SERVER_TICKS THREAD_TICKS
 for phase in "${PHASES[@]}"; do
     PROCESS_TICKS[$phase]=0
     SERVER_TICKS[$phase]=0
+    THREAD_TICKS[$phase]=0
 done
 
+# cpu_ticks STATFILE: user + system time in clock ticks.
 cpu_ticks() {
-    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0
+    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1" 2>/dev/null || echo 0
+}
+
+# polling_thread PID: the stat file of its thread named "switch polling".
+polling_thread() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        [ "$(cat "$task/comm" 2>/dev/null)" = "switch polling" ] && { echo "$task/stat"; return; }
+    done
 }
 
 wineserver_pid() {
@@ -45,16 +58,31 @@ percent() {
 }
 
 measure() {
-    local name=$1 pid=$2 server p0 s0 p1 s1
+    local name=$1 pid=$2 server thread p0 s0 t0=0 p1 s1 t1=0
     server=$(wineserver_pid)
     [ -n "$server" ] || { echo "error: no wineserver for $PREFIX" >&2; exit 1; }
-    p0=$(cpu_ticks "$pid")
-    s0=$(cpu_ticks "$server")
+    thread=
+    if [ "$name" != lumidor_nolib ]; then
+        for _ in $(seq 1 50); do
+            thread=$(polling_thread "$pid")
+            [ -n "$thread" ] && break
+            sleep 0.2
+        done
+    fi
+    p0=$(cpu_ticks "/proc/$pid/stat")
+    s0=$(cpu_ticks "/proc/$server/stat")
+    [ -n "$thread" ] && t0=$(cpu_ticks "$thread")
     sleep "$SLICE"
-    p1=$(cpu_ticks "$pid")
-    s1=$(cpu_ticks "$server")
+    p1=$(cpu_ticks "/proc/$pid/stat")
+    s1=$(cpu_ticks "/proc/$server/stat")
+    [ -n "$thread" ] && t1=$(cpu_ticks "$thread")
     PROCESS_TICKS[$name]=$((PROCESS_TICKS[$name] + p1 - p0))
     SERVER_TICKS[$name]=$((SERVER_TICKS[$name] + s1 - s0))
+    THREAD_TICKS[$name]=$((THREAD_TICKS[$name] + t1 - t0))
+    if [ "$name" != lumidor_nolib ] && [ -z "$thread" ]; then
+        echo "error: no thread \"switch polling\" in $name" >&2
+        exit 1
+    fi
 }
 
 # start_program PATH-VALUE PROGRAM [ARG]: in the background with PATH set
@@ -79,8 +107,9 @@ run_lumidor() {
         lw_wine "$PREFIX" wine "$SEND" dwell 1500 >/dev/null 2>&1 </dev/null && break
         sleep 0.2
     done
-    # Past the one-second start-up and the second search 1.5 s later.
-    sleep 3
+    # Past the one-second start-up and the second search 1.5 s later, with
+    # room for a slow start on a busy machine.
+    sleep 5
     measure "$2" "$PROGRAM_PID"
     lw_wine "$PREFIX" timeout 15 wine "$SEND" endsession >/dev/null 2>&1 </dev/null
     stop_program
@@ -108,14 +137,10 @@ wait "$BOX_PID" 2>/dev/null
 total=$((SLICE * ROUNDS))
 echo "switch polling CPU, $ROUNDS rounds of $SLICE s per phase ($total s each), % of one core"
 for name in "${PHASES[@]}"; do
-    p=${PROCESS_TICKS[$name]} s=${SERVER_TICKS[$name]}
-    printf '%-16s process %6s %%  wineserver %6s %%  together %6s %%\n' "$name" \
-        "$(percent "$p" "$total")" "$(percent "$s" "$total")" "$(percent $((p + s)) "$total")"
+    p=${PROCESS_TICKS[$name]} s=${SERVER_TICKS[$name]} t=${THREAD_TICKS[$name]}
+    printf '%-16s process %6s %%  polling thread %6s %%  wineserver %6s %%\n' "$name" \
+        "$(percent "$p" "$total")" "$(percent "$t" "$total")" "$(percent "$s" "$total")"
 done
-awk -v on=$((PROCESS_TICKS[lumidor_polling] + SERVER_TICKS[lumidor_polling])) \
-    -v off=$((PROCESS_TICKS[lumidor_nolib] + SERVER_TICKS[lumidor_nolib])) \
-    -v bare=$((PROCESS_TICKS[bare_poller] + SERVER_TICKS[bare_poller])) \
-    -v total="$total" -v hz="$TICKS" 'BEGIN {
-    printf "polling thread (lumidor_polling less lumidor_nolib): %.2f %%\n", 100 * (on - off) / hz / total
-    printf "bare poller: %.2f %%\n", 100 * bare / hz / total
-}'
+printf 'polling thread: Lumidor %s %%, bare poller %s %% (1 tick = %s %% here)\n' \
+    "$(percent "${THREAD_TICKS[lumidor_polling]}" "$total")" "$(percent "${THREAD_TICKS[bare_poller]}" "$total")" \
+    "$(percent 1 "$total")"

@@ -64,6 +64,15 @@ unsigned CountHidClassInterfaces() {
     return total;
 }
 
+// SetThreadDescription where the system has it (Windows 10 1607 and later;
+// this compiler's headers do not declare it).
+void NameThread(HANDLE thread, const wchar_t* name) {
+    using SetThreadDescriptionFn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    const auto set = reinterpret_cast<SetThreadDescriptionFn>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+    if (set) set(thread, name);
+}
+
 }  // namespace
 
 bool IoWarriorLibrary::Load() {
@@ -154,6 +163,8 @@ bool CIoWarrior::StartPollingThread() {
     HANDLE thread = ::CreateThread(nullptr, 0, &CIoWarrior::PollingThread, this, CREATE_SUSPENDED, nullptr);
     if (thread == nullptr) return false;
     ::SetThreadPriority(thread, THREAD_PRIORITY_TIME_CRITICAL);
+    // Named for debuggers and for the CPU benchmark, which finds it by name.
+    NameThread(thread, L"switch polling");
     m_hThread.Reset(thread);
     ::ResumeThread(thread);
     return true;

@@ -167,6 +167,7 @@ protected:
         RemoveSettingsFiles();
         UseStandInLibrary(true);
         s_target->ClearEvents();
+        if (!IsWindowVisible(s_target->Handle())) ShowWindow(s_target->Handle(), SW_SHOWNOACTIVATE);
     }
 
     // The program finds "iowkit.dll" on PATH: the stand-in's folder first,
@@ -231,7 +232,8 @@ struct SwitchCase {
     const char* name;
     unsigned switches;
     int currentAction;
-    std::vector<UINT> perPress;  // what the target receives for one press
+    std::vector<UINT> first;   // what the target receives for the first press
+    std::vector<UINT> second;  // and for the second one; the same when empty
 };
 
 class SwitchClick : public SwitchE2E, public ::testing::WithParamInterface<SwitchCase> {};
@@ -247,7 +249,8 @@ TEST_P(SwitchClick, EachPressClicksOnceAtThePointerHoweverLongItIsHeld) {
     std::vector<UINT> expected;
     for (int press = 0; press < 2; ++press) {
         PressAndHold(c.switches);
-        expected.insert(expected.end(), c.perPress.begin(), c.perPress.end());
+        const std::vector<UINT>& more = press == 1 && !c.second.empty() ? c.second : c.first;
+        expected.insert(expected.end(), more.begin(), more.end());
         s_target->WaitForEvents(expected.size(), kArrivalTimeoutMs);
         ASSERT_TRUE(s_box->WaitForReads(kHeldPasses));  // nothing more comes
         EXPECT_EQ(Names(EventMessages()), Names(expected)) << "after press " << press + 1;
@@ -261,16 +264,16 @@ TEST_P(SwitchClick, EachPressClicksOnceAtThePointerHoweverLongItIsHeld) {
 INSTANTIATE_TEST_SUITE_P(
     Switches, SwitchClick,
     ::testing::Values(
-        SwitchCase{"Left", kBitLeft, ClickActionNone, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
-        SwitchCase{"Middle", kBitMiddle, ClickActionNone, {WM_MBUTTONDOWN, WM_MBUTTONUP}},
-        SwitchCase{"Right", kBitRight, ClickActionNone, {WM_RBUTTONDOWN, WM_RBUTTONUP}},
+        SwitchCase{"Left", kBitLeft, ClickActionNone, {WM_LBUTTONDOWN, WM_LBUTTONUP}, {}},
+        SwitchCase{"Middle", kBitMiddle, ClickActionNone, {WM_MBUTTONDOWN, WM_MBUTTONUP}, {}},
+        SwitchCase{"Right", kBitRight, ClickActionNone, {WM_RBUTTONDOWN, WM_RBUTTONUP}, {}},
         SwitchCase{"Double", kBitDouble, ClickActionNone,
-                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, {}},
         // The first press takes hold, the second lets go.
-        SwitchCase{"Drag", kBitDrag, ClickActionNone, {WM_LBUTTONDOWN}},
-        SwitchCase{"CurrentActionRight", kBitCurrent, ClickActionRight, {WM_RBUTTONDOWN, WM_RBUTTONUP}},
-        SwitchCase{"CurrentActionNone", kBitCurrent, ClickActionNone, {}},
-        SwitchCase{"NoRequestSwitch", kBitNoRequest, ClickActionLeft, {}}),
+        SwitchCase{"Drag", kBitDrag, ClickActionNone, {WM_LBUTTONDOWN}, {WM_LBUTTONUP}},
+        SwitchCase{"CurrentActionRight", kBitCurrent, ClickActionRight, {WM_RBUTTONDOWN, WM_RBUTTONUP}, {}},
+        SwitchCase{"CurrentActionNone", kBitCurrent, ClickActionNone, {}, {}},
+        SwitchCase{"NoRequestSwitch", kBitNoRequest, ClickActionLeft, {}, {}}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SwitchE2E, LeftAndRightInOnePassClickLeftFirst) {
@@ -289,28 +292,40 @@ TEST_F(SwitchE2E, LeftAndRightInOnePassClickLeftFirst) {
 
 TEST_F(SwitchE2E, HeldSwitchSuppressesTheHoverPictureOfAMenuButton) {
     ASSERT_TRUE(s_library->IsOpen()) << "cannot open " << Narrow(ResourceLibraryBeside(FindLumidorExe()));
+    // Clicks of earlier tests may have raised the topmost target above the
+    // frame; this test looks at the screen and needs no target.
+    ShowWindow(s_target->Handle(), SW_HIDE);
     s_box->Plug();
     StartLumidor({}, ClickActionNone);
     HWND menu = FindMenuWindow(m_lumidor.Window());
     ASSERT_NE(menu, nullptr);
     const RECT button = ClientRectOnScreen(MenuButtonWindow(menu, kButtonR));
     const std::vector<std::wstring> maus{L"Maus"};
-    auto shown = [&] { return s_library->Identify(CaptureScreen(button), maus); };
+    PictureMatch m;
+    // The button drawn whole in this state: a different picture differs by
+    // 8 and more per colour channel, the program's own scaling by less than 3.
+    auto shows = [&](wchar_t state) {
+        m = s_library->Identify(CaptureScreen(button), maus);
+        return m.button == kButtonR && m.state == state && m.difference < 3.0;
+    };
+    const bool drawn = PumpUntil([&] { return shows(kNormal); }, kArrivalTimeoutMs);
+    HWND atButton = WindowFromPoint(CentreOf(button));
+    ASSERT_TRUE(drawn) << "at start: " << m.Describe() << "; the window there is "
+                       << (atButton == MenuButtonWindow(menu, kButtonR) ? "the button" : "another one")
+                       << (atButton == s_target->Handle() ? " (the target)" : "");
 
     s_box->Press(kBitNoRequest);
     ASSERT_TRUE(s_box->WaitForReads(2));
     POINT centre = CentreOf(button);
     MovePointer(centre);
     ASSERT_TRUE(s_box->WaitForReads(kHeldPasses));
-    PictureMatch m = shown();
-    EXPECT_EQ(m.state, kNormal) << "while a switch is held: " << m.Describe();
+    EXPECT_TRUE(shows(kNormal)) << "while a switch is held: " << m.Describe();
 
     s_box->Press(0);
     ASSERT_TRUE(s_box->WaitForReads(2));
     centre.x += 1;
     MovePointer(centre);
-    EXPECT_TRUE(PumpUntil([&] { return (m = shown()).state == kHover; }, kArrivalTimeoutMs))
-        << "after the release: " << m.Describe();
+    EXPECT_TRUE(PumpUntil([&] { return shows(kHover); }, kArrivalTimeoutMs)) << "after the release: " << m.Describe();
 }
 
 // A drag whose mouse button is let go by someone else: the engine gives it
@@ -427,8 +442,8 @@ TEST_F(SwitchE2E, UnpluggedBoxReleasesTheSwitchesAndIsOpenedAgain1500MsAfterPlug
     s_target->ClearEvents();
 
     // Pulled out with the left switch held: nothing is pressed any more.
-    s_box->Press(kBitLeft);
     s_box->Unplug();
+    s_box->Press(kBitLeft);
     const LONG searches = s.openCalls;
     AnnounceDeviceChange();
     ASSERT_TRUE(WaitForOpenCalls(searches + 1));
