@@ -490,6 +490,23 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"GermanOverEnglish", kEnglish, kGerman}),
     [](const ::testing::TestParamInfo<UpdateCase>& info) { return info.param.name; });
 
+// At a log-off Windows may end the process as soon as WM_ENDSESSION has
+// been answered, before the dialog's loop gets to save: the settings are in
+// the file by then. The installers send it too.
+TEST_F(Installer, TheSettingsAreSavedWhenWindowsSaysTheSessionEnds) {
+    Install(kGerman, kProgramFolder);
+    StartWithSettings(nullptr);
+    ChangeDwellTime(1765);
+    ASSERT_NE(SavedSetting(L"AutoClickTime"), L"1765");
+    HWND main = m_run.MainWindow();
+    ASSERT_NE(main, nullptr);
+    // Alone, without the question before it, so that the dialog's own end
+    // cannot save first.
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer));
+    EXPECT_EQ(SavedSetting(L"AutoClickTime"), L"1765") << "nothing saved by the time the session ended";
+}
+
 // A key of another account that is logged on at the same time.
 constexpr wchar_t kOtherAccountRunKey[] =
     L"S-1-5-21-1111111111-2222222222-3333333333-1001\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
