@@ -147,12 +147,13 @@ protected:
 
     // Writes the settings file (with no settings: no file, the defaults),
     // starts Lumidor with the pointer parked, and sets the dwell time.
-    void StartLumidor(const std::vector<Setting>& settings = {}, int dwellMs = kDwellMs) {
+    void StartLumidor(const std::vector<Setting>& settings = {}, int dwellMs = kDwellMs,
+                      bool frameShown = true) {
         if (!settings.empty()) {
             ASSERT_TRUE(WriteSettingsFile(settings)) << "cannot write " << Narrow(SettingsFilePath());
         }
         std::string error;
-        ASSERT_TRUE(m_lumidor.Start(FindLumidorExe(), &error)) << error;
+        ASSERT_TRUE(m_lumidor.Start(FindLumidorExe(), &error, frameShown)) << error;
         ASSERT_TRUE(m_lumidor.SetDwellTime(dwellMs)) << "WM_USER+103 not answered";
         m_menu = FindMenuWindow(m_lumidor.Window());
         ASSERT_NE(m_menu, nullptr) << "no menu window with the button 1001 in the main window";
@@ -687,7 +688,7 @@ TEST_F(MenuE2E, PauseModeShrinksThePausedMenuToTheResumeButton) {
 }
 
 TEST_F(MenuE2E, ViewModeZeroNeverShowsTheFrameAndClicksLeft) {
-    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 0)}));
+    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 0)}, kDwellMs, false));
     EXPECT_FALSE(FrameVisible());
     EXPECT_TRUE(m_lumidor.VisibleWindowRects().empty());
     MovePointer(kSpots[1]);
@@ -764,7 +765,8 @@ TEST_F(MenuDynamicView, FramePopsUpAtEachEnabledEdgeAndHidesWhenThePointerLeaves
     ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 4), Common(L"bDynamicViewLeft", 1),
                                           Common(L"bDynamicViewTop", 1),
                                           Common(L"bDynamicViewRight", 1),
-                                          Common(L"bDynamicViewBottom", 1)}));
+                                          Common(L"bDynamicViewBottom", 1)},
+                                         kDwellMs, false));
     EXPECT_FALSE(FrameVisible()) << "shown before the pointer touched an edge";
     const int w = ScreenWidth();
     const int h = ScreenHeight();
@@ -793,7 +795,7 @@ TEST_F(MenuDynamicView, FramePopsUpAtEachEnabledEdgeAndHidesWhenThePointerLeaves
 
 TEST_F(MenuDynamicView, DisabledEdgesAndTheEndZonesOpenNothing) {
     // Default edges: left, top and right; not the bottom.
-    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 4)}));
+    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 4)}, kDwellMs, false));
     const int w = ScreenWidth();
     const int h = ScreenHeight();
     const int marginX = w * 9 / 100;  // 9 % of the width, truncated

@@ -212,7 +212,7 @@ LumidorProcess::~LumidorProcess() {
     Stop();
 }
 
-bool LumidorProcess::Start(const std::wstring& exe, std::string* error) {
+bool LumidorProcess::Start(const std::wstring& exe, std::string* error, bool frameShown) {
     Stop();
     if (!FileExists(exe)) {
         *error = "Lumidor.exe not found at " + Narrow(exe);
@@ -254,13 +254,24 @@ bool LumidorProcess::Start(const std::wstring& exe, std::string* error) {
         Stop();
         return false;
     }
-    // The frame is shown 50 ms after start-up has finished. Should it stay
-    // hidden, allow the one-second settling pump and a margin.
+    // The frame is shown 50 ms after start-up has finished, which includes
+    // a one-second settling pump. A frame that stays hidden gives no sign:
+    // then the start-up gets several times what it needs on an idle machine.
     const double foundAt = NowMs();
-    PumpUntil([&] { return IsWindowVisible(m_hwnd) || NowMs() - foundAt > 2500 || !Running(); },
-              10000);
+    const double hiddenWaitMs = 8000;
+    PumpUntil(
+        [&] {
+            return IsWindowVisible(m_hwnd) || !Running() ||
+                   (!frameShown && NowMs() - foundAt > hiddenWaitMs);
+        },
+        frameShown ? 60000 : hiddenWaitMs + 1000);
     if (!Running()) {
         *error = "Lumidor ended during start-up";
+        Stop();
+        return false;
+    }
+    if (frameShown && !IsWindowVisible(m_hwnd)) {
+        *error = "the frame was not shown within 60 s";
         Stop();
         return false;
     }
