@@ -30,6 +30,8 @@ constexpr double kQuietMs = 4.0 * kDwellMs;
 // The dynamic pop-up is polled every 100 ms.
 constexpr double kPopupTimeoutMs = 1500;
 constexpr double kPopupQuietMs = 600;
+// Longest wait for a layout or picture to be drawn as expected.
+constexpr double kSettleMs = 5000;
 
 // Mean difference per colour channel below which a screen region shows a
 // library picture (see MenuE2E::Is).
@@ -215,11 +217,45 @@ protected:
             << "after resting on " << ButtonName(button) << " it shows " << last.Describe();
     }
 
+    // Whether every visible button shows its own picture, in the given
+    // state or else normal.
+    bool PicturesAre(const std::map<int, wchar_t>& states, const std::vector<std::wstring>& designs,
+                     const wchar_t* design) const {
+        for (int b = 0; b < kMenuButtons; ++b) {
+            if (!IsWindowVisible(Button(b))) continue;
+            auto it = states.find(b);
+            const wchar_t state = it == states.end() ? wchar_t(kNormal) : it->second;
+            if (!Is(Shown(b, designs), b, state, design)) return false;
+        }
+        return true;
+    }
+
+    // Whether the buttons are in their places and the menu fills the frame.
+    bool MenuIs(const ExpectedMenu& want) const {
+        for (int b = 0; b < kMenuButtons; ++b) {
+            HWND button = Button(b);
+            auto place = std::find_if(want.places.begin(), want.places.end(),
+                                      [&](const Place& p) { return p.button == b; });
+            if (place == want.places.end()) {
+                if (IsWindowVisible(button)) return false;
+                continue;
+            }
+            const RECT r = RectInParent(button);
+            if (!IsWindowVisible(button) || r.left != place->x || r.top != place->y) return false;
+        }
+        RECT frameClient{};
+        GetClientRect(m_lumidor.Window(), &frameClient);
+        return frameClient.right == want.width && frameClient.bottom == want.height;
+    }
+
     // Every visible button shows its own picture, in the given state or
-    // else normal.
+    // else normal. A change of layout or state is drawn by the program's
+    // own messages, which a loaded machine may deliver late: the check
+    // waits for the expected look and then reports what is shown.
     void ExpectPictures(const std::map<int, wchar_t>& states = {},
                         const std::vector<std::wstring>& designs = kMaus,
                         const wchar_t* design = L"Maus") {
+        PumpUntil([&] { return PicturesAre(states, designs, design); }, kSettleMs);
         for (int b = 0; b < kMenuButtons; ++b) {
             if (!IsWindowVisible(Button(b))) continue;
             auto it = states.find(b);
@@ -236,6 +272,7 @@ protected:
     // unless states says otherwise).
     void ExpectMenu(const ExpectedMenu& want, const std::map<int, wchar_t>& states = {}) {
         SCOPED_TRACE("expected " + PlacesText(want.places));
+        PumpUntil([&] { return MenuIs(want) && PicturesAre(states, kMaus, L"Maus"); }, kSettleMs);
         for (int b = 0; b < kMenuButtons; ++b) {
             HWND button = Button(b);
             ASSERT_NE(button, nullptr) << "no control " << kMenuButtonIds[b];
