@@ -499,28 +499,38 @@ TEST_F(MenuE2E, DragButtonBlinksWhileTheDragHoldsTheButton) {
     ASSERT_TRUE(WaitForEvents(1)) << Describe(Events());
     ASSERT_EQ(Events()[0].message, UINT(WM_LBUTTONDOWN)) << Describe(Events());
 
-    // Two looks alternate every half second while the button is held.
+    // Two looks alternate every half second while the button is held: both
+    // are seen within a few blink periods of the program's own timer.
+    constexpr double kBlinkMs = 500;
     const RECT drag = ButtonOnScreen(kButtonLLL);
+    std::vector<Image> seen;
+    auto look = [&] {
+        Image now = CaptureScreen(drag);
+        if (std::none_of(seen.begin(), seen.end(), [&](const Image& i) { return i.pixels == now.pixels; }))
+            seen.push_back(now);
+    };
+    PumpUntil([&] {
+        look();
+        return seen.size() >= 2;
+    }, 10 * kBlinkMs);
+    EXPECT_GE(seen.size(), 2u) << "the drag button does not blink";
     auto looks = [&](double ms) {
-        std::vector<Image> seen;
+        seen.clear();
         const double end = NowMs() + ms;
         while (NowMs() < end) {
-            Image now = CaptureScreen(drag);
-            if (std::none_of(seen.begin(), seen.end(),
-                             [&](const Image& i) { return i.pixels == now.pixels; }))
-                seen.push_back(now);
+            look();
             PumpFor(40);
         }
         return seen;
     };
-    EXPECT_GE(looks(1300).size(), 2u) << "the drag button does not blink";
 
     // The next dwell lets go; the blinking stops on the pressed picture.
     MovePointer(kSpots[1]);
     ASSERT_TRUE(WaitForEvents(2)) << Describe(Events());
     EXPECT_EQ(Events()[1].message, UINT(WM_LBUTTONUP)) << Describe(Events());
-    PumpFor(100);
-    EXPECT_EQ(looks(1300).size(), 1u) << "still blinking after the release";
+    PictureMatch last;
+    EXPECT_TRUE(WaitForPicture(kButtonLLL, kPressed, kSettleMs, &last)) << last.Describe();
+    EXPECT_EQ(looks(3 * kBlinkMs).size(), 1u) << "still blinking after the release";
     EXPECT_TRUE(Is(Shown(kButtonLLL), kButtonLLL, kPressed)) << Shown(kButtonLLL).Describe();
 }
 
@@ -754,7 +764,17 @@ protected:
     void ExpectPopup(POINT p, bool column) {
         MovePointer(p);
         ASSERT_TRUE(WaitForFrame(true, kPopupTimeoutMs)) << "no pop-up";
-        PumpFor(50);
+        // Placed by the program's own messages after it shows: wait for the
+        // place, then report it.
+        auto placed = [&] {
+            const RECT r = WindowRectOf(m_lumidor.Window());
+            if (column)
+                return r.top == CentredOn(p.y, r.bottom - r.top, ScreenHeight()) &&
+                       (p.x == 0 ? r.left == 0 : r.right == ScreenWidth());
+            return r.left == CentredOn(p.x, r.right - r.left, ScreenWidth()) &&
+                   (p.y == 0 ? r.top == 0 : r.bottom == ScreenHeight());
+        };
+        PumpUntil(placed, kSettleMs);
         const RECT frame = WindowRectOf(m_lumidor.Window());
         const int w = frame.right - frame.left;
         const int h = frame.bottom - frame.top;
