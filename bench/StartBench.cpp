@@ -162,8 +162,10 @@ int Drive(int clicks, int selections, int dwellMs, const wchar_t* ready, const w
     // dwell click's button.
     for (int i = 0; i < selections; ++i) {
         const bool toRight = i % 2 == 0;
+        // Resting on after the selection starts no second dwell (the pointer
+        // has not moved), so a generous rest is safe on a loaded machine.
         MovePointer(toRight ? right : left);
-        PumpFor(dwellMs);
+        PumpFor(5.0 * dwellMs + 1000);
         const size_t before = target.Events().size();
         MovePointer(spots[i % 4]);
         if (!target.WaitForEvents(before + 2, waitMs)) {
