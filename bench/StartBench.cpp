@@ -142,6 +142,8 @@ int Drive(int clicks, int selections, int dwellMs, const wchar_t* ready, const w
         std::fprintf(stderr, "no running Lumidor with its menu\n");
         return 1;
     }
+    // The target, topmost as well, came later: the frame goes back on top.
+    SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (!Send(main, protocol::kMsgSetValue, protocol::SetValueDwellTime, dwellMs) ||
         !Send(main, protocol::kMsgSetClickAction, 1, 0)) {
         std::fprintf(stderr, "Lumidor does not answer its messages\n");
