@@ -723,9 +723,12 @@ TEST_F(MenuE2E, PauseModeShrinksThePausedMenuToTheResumeButton) {
     ASSERT_NO_FATAL_FAILURE(ExpectMenu(DefaultColumn(60), {{kButtonL, kPressed}}));
 
     // Pausing from a full menu keeps the button of the action just left.
+    // The middle click at the parking spot shows that the program has seen
+    // the pointer leave, so that resting on M again is a new dwell.
     ASSERT_NO_FATAL_FAILURE(SelectByDwell(kButtonM));
+    const size_t before = Events().size();
     MovePointer(kParking);
-    PumpFor(50);
+    ASSERT_TRUE(WaitForEvents(before + 2)) << Describe(Events());
     MovePointer(ButtonCentre(kButtonM));
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(Button(kButtonL)); }, kArrivalTimeoutMs))
         << "the menu did not shrink after resting on M again";
