@@ -142,6 +142,8 @@ int Drive(int clicks, int selections, int dwellMs, const wchar_t* ready, const w
         std::fprintf(stderr, "no running Lumidor with its menu\n");
         return 1;
     }
+    // The target, topmost as well, came later: the frame goes back on top.
+    SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (!Send(main, protocol::kMsgSetValue, protocol::SetValueDwellTime, dwellMs) ||
         !Send(main, protocol::kMsgSetClickAction, 1, 0)) {
         std::fprintf(stderr, "Lumidor does not answer its messages\n");
@@ -162,8 +164,10 @@ int Drive(int clicks, int selections, int dwellMs, const wchar_t* ready, const w
     // dwell click's button.
     for (int i = 0; i < selections; ++i) {
         const bool toRight = i % 2 == 0;
+        // Resting on after the selection starts no second dwell (the pointer
+        // has not moved), so a generous rest is safe on a loaded machine.
         MovePointer(toRight ? right : left);
-        PumpFor(dwellMs);
+        PumpFor(5.0 * dwellMs + 1000);
         const size_t before = target.Events().size();
         MovePointer(spots[i % 4]);
         if (!target.WaitForEvents(before + 2, waitMs)) {

@@ -33,7 +33,9 @@ bench_cleanup() {
 trap bench_cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
-lw_xvfb_start "${LW_FIRST_DISPLAY:-77}" || exit 1
+# BENCH_DISPLAY (or LW_FIRST_DISPLAY): the first display number to try
+# (several users share the machine).
+lw_xvfb_start "${BENCH_DISPLAY:-${LW_FIRST_DISPLAY:-77}}" || exit 1
 lw_make_template "$PREFIX" win10 || exit 1
 lw_setup_lumidor "$PREFIX" "$(lw_winpath "$ROOT/dist")" deutsch || exit 1
 lw_warm_up "$PREFIX" "$WIN_TESTS/lumidor_test_keeper.exe" || exit 1

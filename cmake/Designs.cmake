@@ -66,11 +66,14 @@ add_custom_command(
     COMMENT "Compiling the resources of LumidorRes.dll"
     VERBATIM)
 # No code, no C runtime and no entry point: Windows maps the module and finds
-# the bitmaps, nothing runs when it is loaded.
+# the bitmaps, nothing runs when it is loaded. Sections on whole pages in the
+# file: Wine then maps the file itself, and only the pictures read take
+# memory; with the default 512-byte file alignment it copies all 5.7 MB of
+# bitmaps into private memory at load time.
 add_custom_command(
     OUTPUT ${DESIGN_DLL}
     COMMAND ${CMAKE_C_COMPILER} -shared -nostdlib -Wl,-e,0 -Wl,--no-insert-timestamp
-            -Wl,--disable-auto-image-base -s
+            -Wl,--disable-auto-image-base -Wl,--file-alignment,4096 -Wl,--section-alignment,4096 -s
             -o ${DESIGN_DLL} ${DESIGN_OBJ}
     DEPENDS ${DESIGN_OBJ}
     COMMENT "Linking LumidorRes.dll"

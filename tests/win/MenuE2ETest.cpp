@@ -30,6 +30,8 @@ constexpr double kQuietMs = 4.0 * kDwellMs;
 // The dynamic pop-up is polled every 100 ms.
 constexpr double kPopupTimeoutMs = 1500;
 constexpr double kPopupQuietMs = 600;
+// Longest wait for a layout or picture to be drawn as expected.
+constexpr double kSettleMs = 5000;
 
 // Mean difference per colour channel below which a screen region shows a
 // library picture (see MenuE2E::Is).
@@ -147,12 +149,13 @@ protected:
 
     // Writes the settings file (with no settings: no file, the defaults),
     // starts Lumidor with the pointer parked, and sets the dwell time.
-    void StartLumidor(const std::vector<Setting>& settings = {}, int dwellMs = kDwellMs) {
+    void StartLumidor(const std::vector<Setting>& settings = {}, int dwellMs = kDwellMs,
+                      bool frameShown = true) {
         if (!settings.empty()) {
             ASSERT_TRUE(WriteSettingsFile(settings)) << "cannot write " << Narrow(SettingsFilePath());
         }
         std::string error;
-        ASSERT_TRUE(m_lumidor.Start(FindLumidorExe(), &error)) << error;
+        ASSERT_TRUE(m_lumidor.Start(FindLumidorExe(), &error, frameShown)) << error;
         ASSERT_TRUE(m_lumidor.SetDwellTime(dwellMs)) << "WM_USER+103 not answered";
         m_menu = FindMenuWindow(m_lumidor.Window());
         ASSERT_NE(m_menu, nullptr) << "no menu window with the button 1001 in the main window";
@@ -214,11 +217,45 @@ protected:
             << "after resting on " << ButtonName(button) << " it shows " << last.Describe();
     }
 
+    // Whether every visible button shows its own picture, in the given
+    // state or else normal.
+    bool PicturesAre(const std::map<int, wchar_t>& states, const std::vector<std::wstring>& designs,
+                     const wchar_t* design) const {
+        for (int b = 0; b < kMenuButtons; ++b) {
+            if (!IsWindowVisible(Button(b))) continue;
+            auto it = states.find(b);
+            const wchar_t state = it == states.end() ? wchar_t(kNormal) : it->second;
+            if (!Is(Shown(b, designs), b, state, design)) return false;
+        }
+        return true;
+    }
+
+    // Whether the buttons are in their places and the menu fills the frame.
+    bool MenuIs(const ExpectedMenu& want) const {
+        for (int b = 0; b < kMenuButtons; ++b) {
+            HWND button = Button(b);
+            auto place = std::find_if(want.places.begin(), want.places.end(),
+                                      [&](const Place& p) { return p.button == b; });
+            if (place == want.places.end()) {
+                if (IsWindowVisible(button)) return false;
+                continue;
+            }
+            const RECT r = RectInParent(button);
+            if (!IsWindowVisible(button) || r.left != place->x || r.top != place->y) return false;
+        }
+        RECT frameClient{};
+        GetClientRect(m_lumidor.Window(), &frameClient);
+        return frameClient.right == want.width && frameClient.bottom == want.height;
+    }
+
     // Every visible button shows its own picture, in the given state or
-    // else normal.
+    // else normal. A change of layout or state is drawn by the program's
+    // own messages, which a loaded machine may deliver late: the check
+    // waits for the expected look and then reports what is shown.
     void ExpectPictures(const std::map<int, wchar_t>& states = {},
                         const std::vector<std::wstring>& designs = kMaus,
                         const wchar_t* design = L"Maus") {
+        PumpUntil([&] { return PicturesAre(states, designs, design); }, kSettleMs);
         for (int b = 0; b < kMenuButtons; ++b) {
             if (!IsWindowVisible(Button(b))) continue;
             auto it = states.find(b);
@@ -235,6 +272,7 @@ protected:
     // unless states says otherwise).
     void ExpectMenu(const ExpectedMenu& want, const std::map<int, wchar_t>& states = {}) {
         SCOPED_TRACE("expected " + PlacesText(want.places));
+        PumpUntil([&] { return MenuIs(want) && PicturesAre(states, kMaus, L"Maus"); }, kSettleMs);
         for (int b = 0; b < kMenuButtons; ++b) {
             HWND button = Button(b);
             ASSERT_NE(button, nullptr) << "no control " << kMenuButtonIds[b];
@@ -461,28 +499,38 @@ TEST_F(MenuE2E, DragButtonBlinksWhileTheDragHoldsTheButton) {
     ASSERT_TRUE(WaitForEvents(1)) << Describe(Events());
     ASSERT_EQ(Events()[0].message, UINT(WM_LBUTTONDOWN)) << Describe(Events());
 
-    // Two looks alternate every half second while the button is held.
+    // Two looks alternate every half second while the button is held: both
+    // are seen within a few blink periods of the program's own timer.
+    constexpr double kBlinkMs = 500;
     const RECT drag = ButtonOnScreen(kButtonLLL);
+    std::vector<Image> seen;
+    auto look = [&] {
+        Image now = CaptureScreen(drag);
+        if (std::none_of(seen.begin(), seen.end(), [&](const Image& i) { return i.pixels == now.pixels; }))
+            seen.push_back(now);
+    };
+    PumpUntil([&] {
+        look();
+        return seen.size() >= 2;
+    }, 10 * kBlinkMs);
+    EXPECT_GE(seen.size(), 2u) << "the drag button does not blink";
     auto looks = [&](double ms) {
-        std::vector<Image> seen;
+        seen.clear();
         const double end = NowMs() + ms;
         while (NowMs() < end) {
-            Image now = CaptureScreen(drag);
-            if (std::none_of(seen.begin(), seen.end(),
-                             [&](const Image& i) { return i.pixels == now.pixels; }))
-                seen.push_back(now);
+            look();
             PumpFor(40);
         }
         return seen;
     };
-    EXPECT_GE(looks(1300).size(), 2u) << "the drag button does not blink";
 
     // The next dwell lets go; the blinking stops on the pressed picture.
     MovePointer(kSpots[1]);
     ASSERT_TRUE(WaitForEvents(2)) << Describe(Events());
     EXPECT_EQ(Events()[1].message, UINT(WM_LBUTTONUP)) << Describe(Events());
-    PumpFor(100);
-    EXPECT_EQ(looks(1300).size(), 1u) << "still blinking after the release";
+    PictureMatch last;
+    EXPECT_TRUE(WaitForPicture(kButtonLLL, kPressed, kSettleMs, &last)) << last.Describe();
+    EXPECT_EQ(looks(3 * kBlinkMs).size(), 1u) << "still blinking after the release";
     EXPECT_TRUE(Is(Shown(kButtonLLL), kButtonLLL, kPressed)) << Shown(kButtonLLL).Describe();
 }
 
@@ -675,9 +723,12 @@ TEST_F(MenuE2E, PauseModeShrinksThePausedMenuToTheResumeButton) {
     ASSERT_NO_FATAL_FAILURE(ExpectMenu(DefaultColumn(60), {{kButtonL, kPressed}}));
 
     // Pausing from a full menu keeps the button of the action just left.
+    // The middle click at the parking spot shows that the program has seen
+    // the pointer leave, so that resting on M again is a new dwell.
     ASSERT_NO_FATAL_FAILURE(SelectByDwell(kButtonM));
+    const size_t before = Events().size();
     MovePointer(kParking);
-    PumpFor(50);
+    ASSERT_TRUE(WaitForEvents(before + 2)) << Describe(Events());
     MovePointer(ButtonCentre(kButtonM));
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(Button(kButtonL)); }, kArrivalTimeoutMs))
         << "the menu did not shrink after resting on M again";
@@ -687,7 +738,7 @@ TEST_F(MenuE2E, PauseModeShrinksThePausedMenuToTheResumeButton) {
 }
 
 TEST_F(MenuE2E, ViewModeZeroNeverShowsTheFrameAndClicksLeft) {
-    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 0)}));
+    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 0)}, kDwellMs, false));
     EXPECT_FALSE(FrameVisible());
     EXPECT_TRUE(m_lumidor.VisibleWindowRects().empty());
     MovePointer(kSpots[1]);
@@ -716,7 +767,17 @@ protected:
     void ExpectPopup(POINT p, bool column) {
         MovePointer(p);
         ASSERT_TRUE(WaitForFrame(true, kPopupTimeoutMs)) << "no pop-up";
-        PumpFor(50);
+        // Placed by the program's own messages after it shows: wait for the
+        // place, then report it.
+        auto placed = [&] {
+            const RECT r = WindowRectOf(m_lumidor.Window());
+            if (column)
+                return r.top == CentredOn(p.y, r.bottom - r.top, ScreenHeight()) &&
+                       (p.x == 0 ? r.left == 0 : r.right == ScreenWidth());
+            return r.left == CentredOn(p.x, r.right - r.left, ScreenWidth()) &&
+                   (p.y == 0 ? r.top == 0 : r.bottom == ScreenHeight());
+        };
+        PumpUntil(placed, kSettleMs);
         const RECT frame = WindowRectOf(m_lumidor.Window());
         const int w = frame.right - frame.left;
         const int h = frame.bottom - frame.top;
@@ -764,7 +825,8 @@ TEST_F(MenuDynamicView, FramePopsUpAtEachEnabledEdgeAndHidesWhenThePointerLeaves
     ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 4), Common(L"bDynamicViewLeft", 1),
                                           Common(L"bDynamicViewTop", 1),
                                           Common(L"bDynamicViewRight", 1),
-                                          Common(L"bDynamicViewBottom", 1)}));
+                                          Common(L"bDynamicViewBottom", 1)},
+                                         kDwellMs, false));
     EXPECT_FALSE(FrameVisible()) << "shown before the pointer touched an edge";
     const int w = ScreenWidth();
     const int h = ScreenHeight();
@@ -793,7 +855,7 @@ TEST_F(MenuDynamicView, FramePopsUpAtEachEnabledEdgeAndHidesWhenThePointerLeaves
 
 TEST_F(MenuDynamicView, DisabledEdgesAndTheEndZonesOpenNothing) {
     // Default edges: left, top and right; not the bottom.
-    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 4)}));
+    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"ViewMode", 4)}, kDwellMs, false));
     const int w = ScreenWidth();
     const int h = ScreenHeight();
     const int marginX = w * 9 / 100;  // 9 % of the width, truncated

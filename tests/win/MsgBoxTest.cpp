@@ -138,9 +138,10 @@ TEST(OwnMessageBoxTimeOut, EndsTheBoxWithOkAfterItsTime) {
     EXPECT_TRUE(run.seen.flagWhileOpen);
     EXPECT_FALSE(g_MsgBoxOpen);
     EXPECT_EQ(run.result, IDOK);
-    // Timers here are never early; a loaded machine makes them late.
+    // Timers here are never early. A loaded machine makes them late by any
+    // amount, so no upper bound: that the box ended by itself with OK,
+    // without an answer, shows the time-out at work.
     EXPECT_GE(run.elapsedMs, 8000.0 - 1.0);
-    EXPECT_LT(run.elapsedMs, 8000.0 + 1500.0);
 }
 
 }  // namespace

@@ -205,8 +205,8 @@ TEST_F(EngineWindowTest, NothingHappensWhileStartUpIsPending) {
     EXPECT_TRUE(PumpUntil([] { return CountOf(WM_LBUTTONUP) == 1; }, 3000));
 }
 
-// How far the bar at rc is blue, counted in pixels from its bottom edge up
-// the middle column; `solid` is false when blue shows above that run.
+// How far the screen rectangle rc is blue, counted in pixels from its bottom
+// edge up the middle column; `solid` is false when blue shows above that run.
 struct BarFill {
     int height = 0;
     bool solid = true;
@@ -262,14 +262,17 @@ TEST_F(EngineWindowTest, ProgressBarBesideThePointer) {
     EXPECT_EQ(rc.right - rc.left, 16);
     EXPECT_EQ(rc.bottom - rc.top, 40);
 
-    // Every look until the click: blue only as one run from the bottom, never
-    // shrinking, and at least once part-way up.
+    // Every look until the click, inside the frame: blue only as one run from
+    // the bottom, never shrinking, and at least once part-way up.
+    RECT client{};
+    ::GetClientRect(bar, &client);
+    ::MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&client), 2);
     std::vector<int> heights;
     bool solid = true;
     ASSERT_TRUE(PumpUntil([&] {
         if (CountOf(WM_LBUTTONUP) != 0) return true;
         if (::IsWindowVisible(bar)) {
-            const BarFill fill = ReadBarFill(rc);
+            const BarFill fill = ReadBarFill(client);
             solid = solid && fill.solid;
             heights.push_back(fill.height);
         }
@@ -278,7 +281,7 @@ TEST_F(EngineWindowTest, ProgressBarBesideThePointer) {
     EXPECT_TRUE(solid) << "blue above the filled part";
     ASSERT_FALSE(heights.empty());
     EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end())) << "the fill went down";
-    const int full = rc.bottom - rc.top;
+    const int full = client.bottom - client.top;
     EXPECT_TRUE(std::any_of(heights.begin(), heights.end(), [&](int h) { return h > 0 && h < full; }))
         << "never seen part-filled: " << heights.front() << " .. " << heights.back();
     PumpFor(50);

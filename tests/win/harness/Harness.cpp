@@ -212,7 +212,7 @@ LumidorProcess::~LumidorProcess() {
     Stop();
 }
 
-bool LumidorProcess::Start(const std::wstring& exe, std::string* error) {
+bool LumidorProcess::Start(const std::wstring& exe, std::string* error, bool frameShown) {
     Stop();
     if (!FileExists(exe)) {
         *error = "Lumidor.exe not found at " + Narrow(exe);
@@ -254,11 +254,12 @@ bool LumidorProcess::Start(const std::wstring& exe, std::string* error) {
         Stop();
         return false;
     }
+    // The frame is shown 50 ms after start-up has finished, which includes
+    // a one-second settling pump; on a loaded machine that can take seconds.
     // The splash window (the one with the picture control 1126) shows from
-    // the language texts to the end of start-up; the frame is shown 50 ms
-    // after that. Should the frame stay hidden (view modes 0 and 4), allow
-    // the end of the splash and a margin: on a loaded machine start-up can
-    // take seconds.
+    // the language texts to the end of start-up. A frame that stays hidden
+    // (view modes 0 and 4) gives no sign of its own: then wait for the
+    // splash to come and go, and allow a margin after it.
     const DWORD pid = m_pi.dwProcessId;
     const auto splash = [pid] {
         for (HWND h = FindWindowW(nullptr, nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
@@ -268,15 +269,24 @@ bool LumidorProcess::Start(const std::wstring& exe, std::string* error) {
         }
         return false;
     };
-    const double foundAt = NowMs();
-    PumpUntil([&] { return IsWindowVisible(m_hwnd) || splash() || NowMs() - foundAt > 8000 || !Running(); },
-              20000);
-    PumpUntil([&] { return IsWindowVisible(m_hwnd) || !splash() || !Running(); }, 20000);
-    const double splashGoneAt = NowMs();
-    PumpUntil([&] { return IsWindowVisible(m_hwnd) || NowMs() - splashGoneAt > 2500 || !Running(); },
-              10000);
+    if (frameShown) {
+        PumpUntil([&] { return IsWindowVisible(m_hwnd) || !Running(); }, 60000);
+    } else {
+        const double foundAt = NowMs();
+        PumpUntil([&] { return IsWindowVisible(m_hwnd) || splash() || NowMs() - foundAt > 8000 || !Running(); },
+                  20000);
+        PumpUntil([&] { return IsWindowVisible(m_hwnd) || !splash() || !Running(); }, 20000);
+        const double splashGoneAt = NowMs();
+        PumpUntil([&] { return IsWindowVisible(m_hwnd) || NowMs() - splashGoneAt > 2500 || !Running(); },
+                  10000);
+    }
     if (!Running()) {
         *error = "Lumidor ended during start-up";
+        Stop();
+        return false;
+    }
+    if (frameShown && !IsWindowVisible(m_hwnd)) {
+        *error = "the frame was not shown within 60 s";
         Stop();
         return false;
     }

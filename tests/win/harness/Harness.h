@@ -97,9 +97,11 @@ public:
     ~LumidorProcess();
 
     // Starts the program without arguments and waits until its main window
-    // exists and its start-up has finished (the frame has been shown). On
-    // failure, *error says why.
-    bool Start(const std::wstring& exe, std::string* error);
+    // exists and its start-up has finished: the frame has been shown, which
+    // may take long on a loaded machine. With frameShown false (view modes
+    // that keep the frame hidden) there is nothing to see, and it waits a
+    // generous time instead. On failure, *error says why.
+    bool Start(const std::wstring& exe, std::string* error, bool frameShown = true);
 
     HWND Window() const { return m_hwnd; }
     DWORD Pid() const { return m_pi.dwProcessId; }
