@@ -85,11 +85,11 @@ wait_pixel() {
     return 1
 }
 
-# changed GEOMETRY REF: until that part of the screen differs from REF; 15 s
-# at most (a dwell is 1.5 s).
+# changed GEOMETRY REF: until that part of the screen differs from REF; 30 s
+# at most (the dwell time here is 4 s).
 changed() {
     local now=$WORK/changed.png
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 300); do
         shot "$now" "$1"
         cmp -s "$now" "$2" || return 0
         sleep 0.1
@@ -148,24 +148,12 @@ in_desktop notepad "$(lw_winpath "$WORK/Beispiel.txt")"
 wait_pixel 400 300 '#FFFFFF' || fail "Notepad did not appear"
 sleep 1
 
-# Part 1, the default settings (a column at zoom step 5 at 34, 28) without
-# the progress bar, which would stand in the pictures: choose right click by
-# resting on it, then rest in Notepad. The right-click button is the fifth
-# of 60 pixels; the menu's top left corner lies at the probe minus one.
-printf '[COMMON]\r\nbAutoClickPreView=0\r\n' >"$(settings_file)"
-MENU_PROBE=(38 48)
-start_lumidor
-rest $((37 + 2 + 30)) $((47 + 2 + 4 * 60 + 30)) 60x60+39+289 "$WORK/right.png"
-# Notepad's menu opens right of and below the pointer.
-rest 420 300 60x40+425+305 "$DOCS/menu-right-click.png" 520x500+0+0
-x key Escape
-in_desktop "$(lw_winpath "$ROOT/dist/lumidor-send.exe")" endsession
-wait_pixel "${MENU_PROBE[@]}" '#C6C6C5' not || fail "Lumidor did not end"
-sleep 1
-
-# Part 2: a row at zoom step 3 (buttons of 40 pixels) beside Notepad's text.
+# A dwell time of 4 s (the default is 1.5 s) leaves a loaded machine time
+# for the shots between a move and the click.
+#
+# Part 1: a row at zoom step 3 (buttons of 40 pixels) beside Notepad's text.
 # The frame is 302 x 66 at 560, 60; the menu inside it starts at 563, 79.
-printf '[COMMON]\r\nZoom=3\r\nViewMode=1\r\nDlgPosX=560\r\nDlgPosY=60\r\nbAutoClickPreView=0\r\n' >"$(settings_file)"
+printf '[COMMON]\r\nZoom=3\r\nViewMode=1\r\nDlgPosX=560\r\nDlgPosY=60\r\nbAutoClickPreView=0\r\nAutoClickTime=4000\r\n' >"$(settings_file)"
 FRAME=302x66+560+60
 MENU_PROBE=(564 80)
 button_x() { echo $((563 + 2 + $1 * 40 + 20)); }
@@ -211,4 +199,16 @@ rest 955 749 332x198+346+286 "$DOCS/usage-quit.png"
 rest "$(button_x 0)" "$BUTTON_Y" "$FRAME" "$WORK/left-chosen.png"
 x mousemove 414 455
 wait_pixel "${MENU_PROBE[@]}" '#C6C6C5' not || fail "Lumidor did not end after Ja"
+
+# Part 2, the default settings (a column at zoom step 5 at 34, 28) without
+# the progress bar, which would stand in the pictures: choose right click by
+# resting on it, then rest in Notepad. The right-click button is the fifth
+# of 60 pixels; the menu's top left corner lies at the probe minus one.
+printf '[COMMON]\r\nbAutoClickPreView=0\r\nAutoClickTime=4000\r\n' >"$(settings_file)"
+MENU_PROBE=(38 48)
+start_lumidor
+rest $((37 + 2 + 30)) $((47 + 2 + 4 * 60 + 30)) 60x60+39+289 "$WORK/right.png"
+# Notepad's menu opens right of and below the pointer.
+rest 420 300 60x40+425+305 "$DOCS/menu-right-click.png" 520x500+0+0
+
 echo "pictures in docs/: menu-right-click.png usage-*.png"
