@@ -187,7 +187,7 @@ shot "$WORK/drag.png"
 convert "$WORK/drag.png" -crop 870x90+0+42 +repage "$DOCS/usage-drag.png"
 settle "$WORK/drag-end.png" "$FRAME" 8 || fail "the drag did not end"
 
-shot "$WORK/tray.png" 120x20+904+748
+shot "$WORK/tray.png" 48x20+976+748
 convert "$WORK/tray.png" -filter point -resize 200% "$DOCS/usage-tray.png"
 # The tray: choose right click, rest on the icon at the right end of the
 # taskbar, then rest on "Lumidor beenden".
