@@ -113,13 +113,16 @@ settle() {
 }
 
 # rest X Y WATCH OUT [SHOT]: moves the pointer to X, Y and lets it rest there;
-# what the move changes at once (a hover ring going or coming) settles
-# first, then the part WATCH of the screen must change again (the dwell's
-# result) and come to rest. OUT gets the part SHOT (default WATCH) then.
+# what the move changes at once (a hover ring going or coming) is drawn
+# well within 1.5 s, less than half the dwell time (a settling by
+# repeated shots could outlast the dwell on a loaded machine), then the part
+# WATCH of the screen must change again (the dwell's result) and come to
+# rest. OUT gets the part SHOT (default WATCH) then.
 rest() {
     local before=$WORK/before.png
     x mousemove "$1" "$2"
-    settle "$before" "$3" || fail "the screen does not come to rest at $1,$2"
+    sleep 1.5
+    shot "$before" "$3"
     changed "$3" "$before" || fail "nothing changed after resting at $1,$2"
     settle "$WORK/after.png" "$3" || fail "the screen does not come to rest after the dwell at $1,$2"
     shot "$4" "${5:-$3}"
@@ -175,7 +178,8 @@ rest $(($(button_x 0) + 14)) "$BUTTON_Y" "$FRAME" "$DOCS/usage-paused.png"
 # selection, photograph, rest there until the blinking stops (released).
 rest "$(button_x 2)" "$BUTTON_Y" "$FRAME" "$WORK/drag-chosen.png"
 x mousemove 9 55
-settle "$WORK/drag-off.png" "$FRAME" || fail "the menu does not come to rest"
+sleep 1.5
+shot "$WORK/drag-off.png" "$FRAME"
 changed "$FRAME" "$WORK/drag-off.png" || fail "the drag did not start"
 for p in "120 58" "200 66" "250 71"; do
     # shellcheck disable=SC2086
