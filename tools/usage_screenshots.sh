@@ -154,7 +154,7 @@ sleep 1
 # A dwell time of 4 s (the default is 1.5 s) leaves a loaded machine time
 # for the shots between a move and the click.
 #
-# Part 1: a row at zoom step 3 (buttons of 40 pixels) beside Notepad's text.
+# First run: a row at zoom step 3 (buttons of 40 pixels) beside Notepad's text.
 # The frame is 302 x 66 at 560, 60; the menu inside it starts at 563, 79.
 printf '[COMMON]\r\nZoom=3\r\nViewMode=1\r\nDlgPosX=560\r\nDlgPosY=60\r\nbAutoClickPreView=0\r\nAutoClickTime=4000\r\n' >"$(settings_file)"
 FRAME=302x66+560+60
@@ -204,7 +204,7 @@ rest "$(button_x 0)" "$BUTTON_Y" "$FRAME" "$WORK/left-chosen.png"
 x mousemove 414 455
 wait_pixel "${MENU_PROBE[@]}" '#C6C6C5' not || fail "Lumidor did not end after Ja"
 
-# Part 2, the default settings (a column at zoom step 5 at 34, 28) without
+# Second run, the default settings (a column at zoom step 5 at 34, 28) without
 # the progress bar, which would stand in the pictures: choose right click by
 # resting on it, then rest in Notepad. The right-click button is the fifth
 # of 60 pixels; the menu's top left corner lies at the probe minus one.
