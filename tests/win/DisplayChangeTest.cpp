@@ -69,8 +69,12 @@ protected:
     }
     void StartLumidor(const std::vector<Setting>& settings) {
         ASSERT_TRUE(WriteSettingsFile(settings)) << "cannot write " << Narrow(SettingsFilePath());
+        // View modes 0 and 4 keep the frame hidden after start-up.
+        bool frameShown = true;
+        for (const Setting& s : settings)
+            if (s.key == L"ViewMode" && (s.value == L"0" || s.value == L"4")) frameShown = false;
         std::string error;
-        ASSERT_TRUE(m_lumidor.Start(FindLumidorExe(), &error)) << error;
+        ASSERT_TRUE(m_lumidor.Start(FindLumidorExe(), &error, frameShown)) << error;
     }
     bool FrameVisible() const { return IsWindowVisible(m_lumidor.Window()) != FALSE; }
 
