@@ -6,21 +6,13 @@
 #include <array>
 
 #include "base/Geometry.h"
+#include "config/SheetMath.h"
 
 namespace appearance {
 
-// The requests of a scroll bar message (the same numbers as SB_*).
-enum ScrollRequest : int {
-    ScrollLineUp = 0,
-    ScrollLineDown = 1,
-    ScrollPageUp = 2,
-    ScrollPageDown = 3,
-    ScrollThumbPosition = 4,
-    ScrollThumbTrack = 5,
-    ScrollTop = 6,
-    ScrollBottom = 7,
-    ScrollEnd = 8,
-};
+// The scroll requests are the general page's (the SB_* codes).
+using SheetMath::ScrollRequest;
+using enum SheetMath::ScrollRequest;
 
 // A bar's position after a request. `limit` is max − page size + 1, the
 // largest position the bar can take.

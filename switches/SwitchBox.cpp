@@ -49,16 +49,7 @@ void OnSwitchInput(const unsigned char* input)
 int SwitchBox::OpenSwitchDevice()
 {
     m_bConnected = false;
-    // The polling thread must never read from a handle that is closed.
-    StopPolling();
-    if (m_hSwitchBox != nullptr) {
-        m_platform.CloseDevice(m_hSwitchBox);
-        m_hSwitchBox = nullptr;
-    }
-    if (m_hAllDevices != nullptr) {
-        m_platform.CloseDevice(m_hAllDevices);
-        m_hAllDevices = nullptr;
-    }
+    CloseRemainingHandles();
 
     m_hAllDevices = m_platform.OpenAllDevices();
     m_nDevices = m_hAllDevices != nullptr ? m_platform.DeviceCount() : 0;
