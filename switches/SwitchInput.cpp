@@ -26,7 +26,10 @@ void CreateSwitchInput(HWND engineWindow) {
     g_IoWarrior.m_pfnInput.store(&OnSwitchInput);
 }
 
-bool SwitchDeviceFound() { return g_IoWarrior.Connected(); }
+// A box whose read failed has been pulled out, though it stays open until
+// the next search: whoever asks in between (the open configuration sheet)
+// must not find it.
+bool SwitchDeviceFound() { return g_IoWarrior.Connected() && !g_IoWarrior.m_bReadFailed.load(); }
 
 void DestroySwitchInput() {
     if (g_IoWarrior.IsWindow()) g_IoWarrior.DestroyWindow();

@@ -4,13 +4,20 @@
 // simulated device this process sets through shared memory. Device
 // arrival is announced the way Windows does it, with WM_DEVICECHANGE to
 // the program's top-level windows.
+#include <windows.h>
+
+#include <prsht.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/Protocol.h"
 #include "engine/ClickActions.h"
+#include "resources/config_ids.h"
 #include "tests/win/harness/Harness.h"
+#include "tests/win/harness/InstanceHarness.h"
 #include "tests/win/harness/MenuHarness.h"
 #include "tests/win/iowkit/SimulatedIowkit.h"
 
@@ -396,6 +403,53 @@ TEST_F(SwitchE2E, SwitchBoxOnlyStopsDwellClicksUntilTheBoxIsGone) {
     const std::vector<UINT> dwell = EventMessages();
     EXPECT_EQ(dwell[0], static_cast<UINT>(WM_LBUTTONDOWN));
     EXPECT_EQ(dwell[1], static_cast<UINT>(WM_LBUTTONUP));
+}
+
+// The open configuration sheet looks at the box every 500 ms: dwell
+// clicks come back as soon as it sees the box gone, not only when the box
+// is searched again. No device change is announced, so no new search comes.
+TEST_F(SwitchE2E, SwitchBoxOnlyWithTheSheetOpenDwellsAgainOnceTheSheetSeesTheBoxGone) {
+    s_box->Plug();
+    StartLumidor({{L"COMMON", L"bOnlyTorvex", L"1"}}, ClickActionLeft, kDwellMs);
+    // Past the start's second opening, which would find the box gone itself.
+    ASSERT_TRUE(WaitForOpenCalls(2)) << "opened " << s_box->State().opens << " times";
+    const LONG searches = s_box->State().openCalls;
+
+    ASSERT_TRUE(m_lumidor.Post(WM_COMMAND, protocol::kCmdOpenConfiguration, 0));
+    const HWND sheet = WaitForConfigurationSheet(m_lumidor.Pid(), kArrivalTimeoutMs);
+    ASSERT_NE(sheet, nullptr) << "no configuration sheet";
+    HWND page = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            return page != nullptr && GetDlgItem(page, IDC_DWELL_BAR) != nullptr;
+        },
+        kArrivalTimeoutMs))
+        << "the general page is not shown";
+    ASSERT_EQ(SendMessageW(GetDlgItem(sheet, IDC_DWELL_IN_SETUP), BM_GETCHECK, 0, 0), BST_CHECKED);
+    ASSERT_EQ(SendMessageW(GetDlgItem(page, IDC_ONLY_SWITCH_BOX), BM_GETCHECK, 0, 0), BST_CHECKED);
+    const HWND dwellBar = GetDlgItem(page, IDC_DWELL_BAR);
+    EXPECT_FALSE(IsWindowEnabled(dwellBar)) << "dwell controls enabled with the box present";
+
+    s_target->ClearEvents();
+    MovePointer(kSpot);
+    // Many dwell times of rest, several of the sheet's checks: nothing.
+    ASSERT_TRUE(s_box->WaitForReads(4 * kDwellMs / 20 + kHeldPasses));
+    EXPECT_TRUE(s_target->Events().empty()) << Describe(s_target->Events());
+    EXPECT_FALSE(IsWindowEnabled(dwellBar));
+
+    s_box->Unplug();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(dwellBar) != FALSE; }, kArrivalTimeoutMs))
+        << "the sheet did not notice the box was gone";
+    EXPECT_TRUE(s_target->Events().empty()) << Describe(s_target->Events());
+    MovePointer(kOtherSpot);
+    ASSERT_TRUE(s_target->WaitForEvents(2, kDwellMs + kArrivalTimeoutMs)) << "no dwell click";
+    const std::vector<UINT> dwell = EventMessages();
+    EXPECT_EQ(dwell[0], static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(dwell[1], static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(s_box->State().openCalls, searches) << "the box was searched again";
+    EXPECT_EQ(ConfigurationSheets(m_lumidor.Pid()), std::vector<HWND>{sheet}) << "the sheet closed";
+    EXPECT_TRUE(CloseConfigurationSheet(sheet)) << "the sheet does not close";
 }
 
 struct StrangerCase {
