@@ -1,7 +1,8 @@
 // The configuration sheet of the real Lumidor.exe: how it opens and what it
 // shows, Apply, OK and the close box, the question before dwell clicks over
-// it are turned off, dwell clicks on its controls, the tolerance square, the
-// Quillon variant's choice dialog and the splash window during start-up.
+// it are turned off, dwell clicks on its controls, the tolerance square, a
+// zoom step applied to the menu, the Quillon variant's choice dialog and the
+// splash window during start-up.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -364,6 +365,98 @@ TEST_F(ConfigSheet, TheFramesCloseBoxStaysAwayWhileDragIsSelectedAlsoAfterARefit
 
     ASSERT_TRUE(m_lumidor.SetClickAction(kLeft));
     EXPECT_TRUE(closeBox()) << "left click selected";
+}
+
+// The appearance page's zoom bar and the "%d" text beside it.
+constexpr int kAppearancePage = 1;
+constexpr int kIdZoomBar = 1009;
+constexpr int kIdZoomText = 1013;
+
+SIZE ClientSize(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return {r.right, r.bottom};
+}
+
+bool operator==(const SIZE& a, const SIZE& b) { return a.cx == b.cx && a.cy == b.cy; }
+
+std::string DescribeSize(const SIZE& s) { return std::to_string(s.cx) + "x" + std::to_string(s.cy); }
+
+// A zoom step chosen on the appearance page leaves the menu as it is until
+// Apply; after Apply the frame comes back with the buttons at the picture
+// size of the new step, also when the sheet is then left with its close box,
+// and OK keeps it.
+TEST_F(ConfigSheet, AZoomStepChosenOnTheAppearancePageResizesTheMenuAfterApplyAndStaysAfterOk) {
+    // The stored pictures are 120 pixels: step 5 divides by 2.0, step 3 by
+    // 3.0. The default menu is a column of L, LL, LLL, M, R, A and SETUP.
+    constexpr int kFromStep = 5;
+    constexpr int kFromPicture = 60;
+    constexpr int kToStep = 3;
+    constexpr int kToPicture = 40;
+    const auto column = [](int picture) { return SIZE{picture + 4, 7 * picture + 16}; };
+
+    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"Zoom", kFromStep)}));
+    const HWND frame = m_lumidor.Window();
+    const HWND menu = FindMenuWindow(frame);
+    ASSERT_NE(menu, nullptr) << "no menu window";
+    const HWND left = MenuButtonWindow(menu, kButtonL);
+    ASSERT_NE(left, nullptr) << "no L button";
+    // The frame's client area is the menu, the menu a column of buttons of
+    // the step's picture size.
+    const auto menuAt = [&](int picture) {
+        return IsWindowVisible(frame) && ClientSize(left) == SIZE{picture, picture} &&
+               ClientSize(menu) == column(picture) && ClientSize(frame) == column(picture);
+    };
+    const auto describe = [&] {
+        return "L " + DescribeSize(ClientSize(left)) + ", menu " + DescribeSize(ClientSize(menu)) + ", frame " +
+               DescribeSize(ClientSize(frame)) + (IsWindowVisible(frame) ? "" : " (hidden)");
+    };
+    ASSERT_TRUE(PumpUntil([&] { return menuAt(kFromPicture); }, kReactionMs)) << describe();
+    const RECT frameBefore = ScreenRectOf(frame);
+
+    ASSERT_NO_FATAL_FAILURE(OpenSheet());
+    ASSERT_TRUE(SendMessageW(m_sheet, PSM_SETCURSEL, kAppearancePage, 0));
+    ASSERT_TRUE(PumpUntil([&] { return Control(kIdZoomBar) != nullptr; }, kReactionMs))
+        << "the appearance page is not shown";
+    EXPECT_EQ(Text(Control(kIdZoomText)), std::to_wstring(kFromStep));
+    EXPECT_EQ(BarPosition(kIdZoomBar), 8 - kFromStep);
+
+    // Two steps down the bar: step 3, offered for Apply.
+    Scroll(kIdZoomBar, SB_LINEDOWN);
+    Scroll(kIdZoomBar, SB_LINEDOWN);
+    Scroll(kIdZoomBar, SB_ENDSCROLL);
+    EXPECT_EQ(Text(Control(kIdZoomText)), std::to_wstring(kToStep));
+    EXPECT_EQ(BarPosition(kIdZoomBar), 8 - kToStep);
+    EXPECT_TRUE(PumpUntil([&] { return ApplyEnabled(); }, kReactionMs)) << "the zoom change left Apply disabled";
+
+    // Not before Apply: the buttons, the menu and the frame keep their size.
+    PumpFor(kNothingMs);
+    EXPECT_TRUE(ClientSize(left) == (SIZE{kFromPicture, kFromPicture}) && ClientSize(menu) == column(kFromPicture))
+        << describe();
+    EXPECT_EQ(ScreenRectOf(frame).right - ScreenRectOf(frame).left, frameBefore.right - frameBefore.left);
+    EXPECT_EQ(ScreenRectOf(frame).bottom - ScreenRectOf(frame).top, frameBefore.bottom - frameBefore.top);
+
+    ClickAt(Centre(ScreenRectOf(SheetControl(ID_APPLY_NOW))), false);
+    MovePointer(kParking);
+    ASSERT_TRUE(PumpUntil([&] { return !ApplyEnabled(); }, kReactionMs)) << "Apply did not apply";
+    EXPECT_TRUE(IsWindowVisible(m_sheet)) << "Apply closed the sheet";
+
+    // The close box drops only what was not applied: the frame comes back
+    // at step 3.
+    ASSERT_NO_FATAL_FAILURE(CloseSheet());
+    EXPECT_TRUE(PumpUntil([&] { return menuAt(kToPicture); }, kReactionMs)) << describe();
+
+    // Stored: the page shows step 3 when the sheet opens again, and OK
+    // keeps the menu at it.
+    ASSERT_NO_FATAL_FAILURE(OpenSheet());
+    ASSERT_TRUE(SendMessageW(m_sheet, PSM_SETCURSEL, kAppearancePage, 0));
+    ASSERT_TRUE(PumpUntil([&] { return Control(kIdZoomBar) != nullptr; }, kReactionMs));
+    EXPECT_EQ(Text(Control(kIdZoomText)), std::to_wstring(kToStep));
+    EXPECT_EQ(BarPosition(kIdZoomBar), 8 - kToStep);
+    ASSERT_NO_FATAL_FAILURE(PressOk());
+    EXPECT_TRUE(PumpUntil([&] { return menuAt(kToPicture); }, kReactionMs)) << describe();
+    PumpFor(kNothingMs);
+    EXPECT_TRUE(menuAt(kToPicture)) << describe();
 }
 
 // ---------------------------------------------------------------------------
