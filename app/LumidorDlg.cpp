@@ -391,7 +391,8 @@ BOOL CLumidorDlg::DestroyWindow() {
         g_pButtonView = nullptr;
     }
     if (!g_bStartupPending) {
-        SaveFrameAndSettings();
+        // Saved already when the session ended; nothing changes after that.
+        if (!m_bSavedForSessionEnd) SaveFrameAndSettings();
         DestroySwitchInput();
         g_ClickControl.DestroyWindow();
         RemoveTrayIcon();
@@ -479,7 +480,10 @@ bool CLumidorDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_ENDSESSION:
         // Windows may end the process as soon as this returns, before the
         // dialog's loop gets to DestroyWindow: save now.
-        if (wp && !g_bStartupPending) SaveFrameAndSettings();
+        if (wp && !g_bStartupPending) {
+            SaveFrameAndSettings();
+            m_bSavedForSessionEnd = true;
+        }
         result = 0;
         return true;
     case WM_PAINT:

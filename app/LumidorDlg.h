@@ -43,6 +43,7 @@ public:
     void KeepOnScreen();
 
     bool m_bQuitAsking = false;
+    bool m_bSavedForSessionEnd = false;
     HICON m_hIcon = nullptr;
     int m_nEdgeMarginX = 0;
     int m_nEdgeMarginY = 0;
