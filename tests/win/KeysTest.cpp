@@ -18,6 +18,7 @@
 #include "keys/EditKeyAction.h"
 #include "resource.h"
 #include "settings/Settings.h"
+#include "tests/win/harness/Harness.h"
 #include "texts/TextTable.h"
 
 namespace {
@@ -63,22 +64,8 @@ LRESULT CALLBACK RecorderHook(int code, WPARAM wp, LPARAM lp) {
     return ::CallNextHookEx(nullptr, code, wp, lp);
 }
 
-template <typename Condition>
-bool PumpUntil(Condition done, DWORD timeoutMs) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > timeoutMs) return false;
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
-
-void PumpFor(DWORD ms) { PumpUntil([] { return false; }, ms); }
+using lumidor_test::PumpFor;
+using lumidor_test::PumpUntil;
 
 // Polls from the driver thread, which has no windows to pump.
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs) {
@@ -131,11 +118,7 @@ std::wstring TextOf(HWND hwnd) {
     return text;
 }
 
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
+using lumidor_test::Narrow;
 
 // The open key capture dialog of the main thread.
 HWND FindCaptureDialog(DWORD thread) {

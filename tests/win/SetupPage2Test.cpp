@@ -18,6 +18,7 @@
 #include "config_ids.h"
 #include "menu/DesignStore.h"
 #include "settings/Settings.h"
+#include "tests/win/harness/Harness.h"
 #include "texts/TextTable.h"
 
 namespace {
@@ -66,11 +67,7 @@ std::wstring TextOf(HWND hwnd) {
     return text;
 }
 
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
+using lumidor_test::Narrow;
 
 // A visible top-level window of the thread that holds control `id`.
 HWND FindThreadWindowWith(DWORD thread, int id) {
@@ -196,7 +193,9 @@ TEST_F(SetupPage2Test, EachViewModeShowsItsControls) {
             EXPECT_EQ(Visible(page, 1020), c.pause);
             for (int id = 1023; id <= 1027; ++id)
                 EXPECT_EQ(::IsDlgButtonChecked(page, id) == BST_CHECKED, id == c.radio) << id;
-            if (c.textNumber) EXPECT_EQ(TextOf(::GetDlgItem(page, 1006)), GetText(c.textNumber));
+            if (c.textNumber) {
+                EXPECT_EQ(TextOf(::GetDlgItem(page, 1006)), GetText(c.textNumber));
+            }
             const RECT box = RectInParent(::GetDlgItem(page, 1053));
             RECT button{};
             ::GetClientRect(::GetDlgItem(page, 1014), &button);
