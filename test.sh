@@ -26,6 +26,7 @@ PASSED=0
 FAILED=0
 SKIPPED=0
 FAILED_NAMES=()
+FAILED_LOGS=()
 STARTED=$(date +%s)
 
 LOGS=$ROOT/build/test-logs
@@ -184,6 +185,7 @@ run_wine_suite() {
     fi
     add_counts "$p $f $s" "wine: $name"
     while read -r n; do FAILED_NAMES+=("$name: $n"); done <"$names"
+    [ "$f" -gt 0 ] && FAILED_LOGS+=("$log")
 }
 
 # Loads LumidorRes.dll under Wine the way the program does and compares
@@ -243,6 +245,11 @@ cleanup
 if [ ${#FAILED_NAMES[@]} -gt 0 ]; then
     echo "== failed"
     printf '  %s\n' "${FAILED_NAMES[@]}"
+    # What the failed tests printed, for a run whose logs are not kept.
+    for log in "${FAILED_LOGS[@]}"; do lr_gtest_failure_text "$log"; done
+    if [ -s "$LOGS/host-ctest.log" ] && grep -q '\*\*\*Failed\|\*\*\*Timeout' "$LOGS/host-ctest.log"; then
+        lr_gtest_failure_text "$LOGS/host-ctest.log"
+    fi
 fi
 echo "took $(($(date +%s) - STARTED)) s; logs in build/test-logs/"
 if [ "$SKIPPED" -gt 0 ]; then

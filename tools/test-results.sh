@@ -59,3 +59,26 @@ lr_ctest_counts() {
         END { print np + 0, nf + 0, ns + 0 }
     ' "$file"
 }
+
+# lr_gtest_failure_text LOG [LINES]: the last LINES lines (default 25) that
+# each failed test of a GoogleTest log printed between its "[ RUN ]" and
+# its "[ FAILED ]", Wine's own fixme/trace lines left out; so that a failure
+# can be read from the summary of a run whose logs are gone.
+lr_gtest_failure_text() {
+    local log=$1 keep=${2:-25}
+    [ -s "$log" ] || return 0
+    tr -d '\r' <"$log" | awk -v keep="$keep" '
+        /^\[ RUN      \] / { n = 0; test = substr($0, 14); next }
+        /^\[       OK \] / { n = 0; test = ""; next }
+        /^\[  FAILED  \] / {
+            if (test != "" && index($0, test) == 14) {
+                print "  -- " test
+                first = n > keep ? n - keep + 1 : 1
+                for (i = first; i <= n; i++) print "     " buf[i]
+                test = ""; n = 0
+            }
+            next
+        }
+        test != "" && !/^[0-9a-f]+:(fixme|trace|warn):/ && !/^(fixme|trace|warn):/ { buf[++n] = $0 }
+    '
+}
