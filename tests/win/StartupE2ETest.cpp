@@ -17,6 +17,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -1123,22 +1124,27 @@ TEST_F(Startup, KillCyclesNeverLoseTheSettings) {
             ADD_FAILURE() << "cycle " << cycle << ": " << Describe(outcome);
             break;
         }
-        ASSERT_TRUE(m_run.Send(protocol::kMsgSetValue, protocol::SetValueDwellTime, dwell));
-        ASSERT_TRUE(m_run.Send(protocol::kMsgSetValue, protocol::SetValueTolerance, tolerance));
+        ASSERT_TRUE(m_run.Send(protocol::kMsgSetValue, protocol::SetValueDwellTime, dwell)) << "cycle " << cycle;
+        ASSERT_TRUE(m_run.Send(protocol::kMsgSetValue, protocol::SetValueTolerance, tolerance)) << "cycle " << cycle;
         const int delay = delayMs(random);
-        ASSERT_TRUE(m_run.Post(WM_QUERYENDSESSION, 0, 0));
+        const int killsBefore = counts.kills;
+        ASSERT_TRUE(m_run.Post(WM_QUERYENDSESSION, 0, 0)) << "cycle " << cycle;
         Sleep(static_cast<DWORD>(delay));
         if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, m_run.Pid())) {
             if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT && TerminateProcess(process, 99)) ++counts.kills;
             WaitForSingleObject(process, 10000);
             CloseHandle(process);
         }
+        const bool killed = counts.kills > killsBefore;
         m_run.WaitForExit(10000);
         m_run.Stop();
         ++counts.cycles;
 
         const std::string after = SettingsFileText(path);
         ++counts.filesChecked;
+        // One line a cycle: what a failed run printed last is its story.
+        std::printf("cycle %d: %s after %d ms, file %s\n", cycle, killed ? "killed" : "ended by itself", delay,
+                    after == before ? "as before" : "changed");
         if (after == before) {
             ++counts.oldValues;
             continue;
