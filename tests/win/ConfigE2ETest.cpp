@@ -218,6 +218,30 @@ TEST_F(ConfigSheet, OkStoresTheBarsSnappedToTheGridAndTheCloseBoxDropsThemButKee
     EXPECT_EQ(Text(Control(IDC_TOLERANCE_TEXT)).rfind(L"0 ", 0), 0u) << Narrow(Text(Control(IDC_TOLERANCE_TEXT)));
 }
 
+// Esc pressed on the keyboard in the sheet drops the bars' changes as the
+// close box does.
+TEST_F(ConfigSheet, EscOnTheKeyboardClosesTheSheetAndDropsTheBarsChanges) {
+    ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"AutoClickTime", 1550)}));
+    ASSERT_NO_FATAL_FAILURE(OpenSheet());
+    Scroll(IDC_DWELL_BAR, SB_LINEDOWN);
+    ASSERT_EQ(Text(Control(IDC_DWELL_TEXT)).rfind(L"1.5 ", 0), 0u) << Narrow(Text(Control(IDC_DWELL_TEXT)));
+
+    SetForegroundWindow(m_sheet);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == m_sheet; }, kReactionMs))
+        << "the sheet did not come to the front";
+    INPUT keys[2]{};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return ConfigurationSheets(m_lumidor.Pid()).empty(); }, kReactionMs))
+        << "Esc did not close the sheet";
+    m_sheet = nullptr;
+
+    ASSERT_NO_FATAL_FAILURE(OpenSheet());
+    EXPECT_EQ(Text(Control(IDC_DWELL_TEXT)).rfind(L"1.6 ", 0), 0u) << Narrow(Text(Control(IDC_DWELL_TEXT)));
+}
+
 TEST_F(ConfigSheet, AfterActionBoxesExcludeEachOther) {
     ASSERT_NO_FATAL_FAILURE(StartLumidor({Common(L"bAll2LClick", 1)}));
     ASSERT_NO_FATAL_FAILURE(OpenSheet());
