@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "base/AppState.h"
@@ -206,6 +207,8 @@ struct CursorSystem {
     const char* name;
     BOOL(WINAPI* setSystemCursor)(HCURSOR, DWORD);
 };
+
+void PrintTo(const CursorSystem& c, std::ostream* os) { *os << c.name; }
 
 class DragCursorCopies : public EngineWindowTest, public ::testing::WithParamInterface<CursorSystem> {};
 
