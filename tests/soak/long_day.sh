@@ -83,7 +83,7 @@ lw_warm_up "$PREFIX" "$KEEPER" || { echo "Wine warm-up failed" >&2; exit 1; }
 USER_FILES=$(lw_user_folder "$PREFIX" Documents)/Lumidor\ User\ Files
 printf '[COMMON]\r\nAutoClickTime=%s\r\n' "$DWELL_MS" >"$USER_FILES/SETTINGS2.DAT"
 
-stamp=$(date -u +%Y%m%dT%H%MZ)
+stamp=$(date -u +%Y%m%dT%H%M%SZ)
 samples=$OUT/long-day-$stamp.txt
 log=$OUT/long-day-$stamp.log
 ready=$WORK/drive-ready

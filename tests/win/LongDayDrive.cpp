@@ -288,6 +288,7 @@ private:
     bool WaitForFrame();
     HWND MenuButton(int button);
     bool ShowsPicture(int button, wchar_t state);
+    std::string Shown(int button);
     bool OpenSheet(HWND* sheet);
     bool CloseSheet(HWND sheet, bool withOk);
     bool CaptureKey(HWND sheet);
@@ -488,6 +489,11 @@ HWND Drive::MenuButton(int button) {
     return MenuButtonWindow(FindMenuWindow(m_run.MainWindow()), button);
 }
 
+std::string Drive::Shown(int button) {
+    if (!m_library.IsOpen()) return "(no picture library)";
+    return m_library.Identify(CaptureScreen(ClientRectOnScreen(MenuButton(button))), {m_design}).Describe();
+}
+
 bool Drive::ShowsPicture(int button, wchar_t state) {
     if (!m_library.IsOpen()) return true;
     const PictureMatch m = m_library.Identify(CaptureScreen(ClientRectOnScreen(MenuButton(button))), {m_design});
@@ -529,7 +535,9 @@ bool Drive::SelectionStep() {
     MovePointer(CentreOf(place));
     if (!PumpUntil([&] { return ShowsPicture(k.button, kPressed); }, m_dwellMs + kReactionMs)) {
         return Fail(std::string("choosing ") + k.name + " at zoom step " + std::to_string(m_zoom) +
-                    ": the button is not drawn pressed");
+                    ": the button is not drawn pressed; it shows " + Shown(k.button) + " at " +
+                    DescribeRect(ClientRectOnScreen(MenuButton(k.button))) + ", the pointer went to " +
+                    DescribeRect(place));
     }
     if (!m_library.IsOpen()) PumpFor(3 * m_dwellMs);
     // The choice clicks on the target.
