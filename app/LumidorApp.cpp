@@ -41,7 +41,7 @@ std::wstring g_gdiCountFile;
 DWORD WINAPI AnswerGdiCountRequests(LPVOID request) {
     const std::wstring temporary = g_gdiCountFile + L".new";
     while (::WaitForSingleObject(static_cast<HANDLE>(request), INFINITE) == WAIT_OBJECT_0) {
-        const std::string text = std::to_string(CountGdiObjects()) + "\r\n";
+        const std::string text = DescribeGdiObjects() + "\r\n";
         UniqueHandle<HANDLE, KernelHandleTraits> file(::CreateFileW(
             temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.Get() == INVALID_HANDLE_VALUE) {

@@ -6,5 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 size_t CountGdiObjects();
+
+// The count with its parts by object type: "283 (bitmap 40, brush 12, ...)".
+std::string DescribeGdiObjects();

@@ -302,6 +302,7 @@ private:
     std::wstring m_samplesFile;
     std::wstring m_gdiFile;
     std::wstring m_unixPidFile;
+    std::string m_gdiParts;
     long m_unixPid = 0;
     bool m_gdiFromSystem = false;
     bool m_userFromSystem = false;
@@ -399,6 +400,8 @@ long Drive::CountGdi() {
     CloseHandle(request);
     std::string text;
     if (!PumpUntil([&] { return !(text = ReadWholeFile(m_gdiFile)).empty(); }, 10000)) return -1;
+    // "283 (bitmap 40, brush 12, ...)": the parts go to the log.
+    m_gdiParts = text.substr(0, text.find_last_not_of("\r\n") + 1);
     return std::atol(text.c_str());
 }
 
@@ -429,7 +432,7 @@ void Drive::TakeSample() {
     out << line;
     for (long n : m_done) out << " " << n;
     out << " " << m_failures << "\n";
-    std::printf("sample: %s failures %d\n", line, m_failures);
+    std::printf("sample: %s failures %d; GDI %s\n", line, m_failures, m_gdiParts.c_str());
     std::fflush(stdout);
 }
 
