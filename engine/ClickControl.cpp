@@ -37,6 +37,16 @@ constexpr DWORD kReplacedCursors[] = {
     32514,  // OCR_WAIT
 };
 
+// Whether the handle is a cursor that exists. GetIconInfo hands out
+// copies of the cursor's bitmaps, which go again at once.
+bool IsLiveCursor(HCURSOR cursor) {
+    ICONINFO info{};
+    if (!::GetIconInfo(cursor, &info)) return false;
+    const UniqueBitmap mask(info.hbmMask);
+    const UniqueBitmap colour(info.hbmColor);
+    return true;
+}
+
 bool KeyDown(int vk) { return (::GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 }  // namespace
@@ -153,10 +163,14 @@ void CClickControl::SetDragCursors() {
         ::LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDC_DRAG_CURSOR), IMAGE_CURSOR, 32, 32, 0)));
     if (!drag) return;
     // SetSystemCursor takes ownership of the cursor it is given, so each
-    // shape gets its own copy.
+    // shape gets its own copy. A copy that is still alive after a call that
+    // reported success was not taken (Wine's SetSystemCursor changes
+    // nothing) and stays ours to destroy, or every drag would leave them
+    // behind.
     for (DWORD id : kReplacedCursors) {
         HCURSOR copy = ::CopyIcon(drag.Get());
-        if (copy && !g_SystemCursorCalls.setSystemCursor(copy, id)) ::DestroyIcon(copy);
+        if (!copy) continue;
+        if (!g_SystemCursorCalls.setSystemCursor(copy, id) || IsLiveCursor(copy)) ::DestroyIcon(copy);
     }
 }
 

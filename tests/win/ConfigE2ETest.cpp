@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -166,6 +168,70 @@ TEST_F(ConfigSheet, ASecondRequestWhileItIsOpenDoesNothingAndClosingBringsTheFra
         << "the frame did not come back";
     // Closed, it opens again.
     ASSERT_NO_FATAL_FAILURE(OpenSheet());
+}
+
+// The program's GDI objects by kind, as its test hook (switched on by
+// LUMIDOR_TEST_GDI_COUNT_FILE at its start) writes them: "238 (bitmap 86,
+// brush 17, dc 57, ...)"; empty when it does not answer.
+std::string ProgramGdiObjects(const std::wstring& countFile) {
+    DeleteFileW(countFile.c_str());
+    HANDLE request = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"LumidorTestCountGdi");
+    if (!request) return {};
+    SetEvent(request);
+    CloseHandle(request);
+    std::string parts;
+    PumpUntil(
+        [&] {
+            FILE* file = _wfopen(countFile.c_str(), L"rb");
+            if (!file) return false;
+            char text[256] = {};
+            const size_t n = fread(text, 1, sizeof text - 1, file);
+            fclose(file);
+            parts.assign(text, n);
+            return n > 0;
+        },
+        kReactionMs);
+    return parts;
+}
+
+// The number of one kind in such a text, -1 when it is missing.
+long KindCount(const std::string& parts, const std::string& kind) {
+    const size_t at = parts.find(kind + " ");
+    return at == std::string::npos ? -1 : std::atol(parts.c_str() + at + kind.size() + 1);
+}
+
+TEST_F(ConfigSheet, OpeningEveryPageAgainAndAgainLeavesNoGdiObjectsBehind) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring countFile = std::wstring(folder) + L"lumidor-config-gdi-count.txt";
+    SetEnvironmentVariableW(L"LUMIDOR_TEST_GDI_COUNT_FILE", countFile.c_str());
+    StartLumidor({});
+    SetEnvironmentVariableW(L"LUMIDOR_TEST_GDI_COUNT_FILE", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto everyPage = [&] {
+        ASSERT_NO_FATAL_FAILURE(OpenSheet());
+        const HWND tabs = reinterpret_cast<HWND>(SendMessageW(m_sheet, PSM_GETTABCONTROL, 0, 0));
+        const int pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+        ASSERT_GE(pages, 3);
+        for (int p = 1; p < pages; ++p) {
+            ASSERT_TRUE(SendMessageW(m_sheet, PSM_SETCURSEL, static_cast<WPARAM>(p), 0));
+            ASSERT_TRUE(PumpUntil([&] { return Page() != nullptr && IsWindowVisible(Page()); }, kReactionMs));
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseSheet());
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(m_lumidor.Window()) != FALSE; }, kReactionMs));
+    };
+    // The first openings load what stays for the life of the program.
+    for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(everyPage());
+    const std::string before = ProgramGdiObjects(countFile);
+    ASSERT_FALSE(before.empty()) << "the test hook did not answer";
+    for (int i = 0; i < 5; ++i) ASSERT_NO_FATAL_FAILURE(everyPage());
+    const std::string after = ProgramGdiObjects(countFile);
+    // Device contexts and regions come and go with painting; the kinds
+    // the sheet makes and must give back stay the same.
+    for (const char* kind : {"bitmap", "brush", "font", "pen"})
+        EXPECT_EQ(KindCount(after, kind), KindCount(before, kind))
+            << kind << "s after five more openings: " << after << "before: " << before;
+    DeleteFileW(countFile.c_str());
 }
 
 TEST_F(ConfigSheet, ApplyIsEnabledByAChangeAndStoresWithoutClosing) {

@@ -7,11 +7,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "base/AppState.h"
 #include "engine/AutoClickPreView.h"
 #include "engine/ClickControl.h"
+#include "framework/GdiObjects.h"
 #include "resource.h"
 #include "settings/Settings.h"
 
@@ -183,6 +185,60 @@ TEST_F(EngineWindowTest, PhysicalReleaseEndsTheDragAndRestoresTheCursors) {
     ASSERT_TRUE(PumpUntil([] { return CountOf(WM_LBUTTONDOWN) == 2; }, 3000));
     EXPECT_EQ(g_ClickControl.m_nDragState, DragHolding);
 }
+
+// Whatever the system does with the cursor copies of a drag, none of them
+// is left behind: taken and destroyed (Windows), reported as set but left
+// alive (Wine), or refused.
+BOOL WINAPI TakeSystemCursor(HCURSOR cursor, DWORD id) {
+    g_replacedIds.push_back(id);
+    ::DestroyIcon(cursor);
+    return TRUE;
+}
+BOOL WINAPI LeaveSystemCursor(HCURSOR, DWORD id) {
+    g_replacedIds.push_back(id);
+    return TRUE;
+}
+BOOL WINAPI RefuseSystemCursor(HCURSOR, DWORD id) {
+    g_replacedIds.push_back(id);
+    return FALSE;
+}
+
+struct CursorSystem {
+    const char* name;
+    BOOL(WINAPI* setSystemCursor)(HCURSOR, DWORD);
+};
+
+void PrintTo(const CursorSystem& c, std::ostream* os) { *os << c.name; }
+
+class DragCursorCopies : public EngineWindowTest, public ::testing::WithParamInterface<CursorSystem> {};
+
+TEST_P(DragCursorCopies, RepeatedDragsLeaveNoGdiObjectsBehind) {
+    g_SystemCursorCalls.setSystemCursor = GetParam().setSystemCursor;
+    const POINT spots[] = {{320, 300}, {400, 330}};
+    size_t rests = 0;
+    const auto drag = [&] {
+        const size_t downs = CountOf(WM_LBUTTONDOWN);
+        const size_t ups = CountOf(WM_LBUTTONUP);
+        const POINT press = spots[rests++ % 2];
+        RestAt(press.x, press.y);
+        ASSERT_TRUE(PumpUntil([&] { return CountOf(WM_LBUTTONDOWN) == downs + 1; }, 3000));
+        const POINT release = spots[rests++ % 2];
+        RestAt(release.x, release.y);
+        ASSERT_TRUE(PumpUntil([&] { return CountOf(WM_LBUTTONUP) == ups + 1; }, 3000));
+    };
+    // The first drag loads what stays for the life of the process.
+    ASSERT_NO_FATAL_FAILURE(drag());
+    const size_t before = CountGdiObjects();
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(drag());
+    EXPECT_EQ(g_replacedIds.size(), 5 * std::size(kExpectedCursorOrder));
+    EXPECT_EQ(CountGdiObjects(), before) << "after four more drags";
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, DragCursorCopies,
+                         ::testing::Values(CursorSystem{"TakesTheCopy", TakeSystemCursor},
+                                           CursorSystem{"LeavesTheCopyAlive", LeaveSystemCursor},
+                                           CursorSystem{"RefusesTheCopy", RefuseSystemCursor}),
+                         [](const ::testing::TestParamInfo<CursorSystem>& info) { return info.param.name; });
 
 TEST_F(EngineWindowTest, ShutDownDuringADragLetsGoOfTheButton) {
     RestAt(320, 300);

@@ -1,0 +1,72 @@
+// The count of the process's GDI objects that the soak's test hook reports:
+// every kind of object the program makes is counted once while it exists
+// and no longer after it is deleted.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "framework/GdiObjects.h"
+
+namespace {
+
+struct ObjectKind {
+    const char* name;
+    std::function<HGDIOBJ()> make;
+};
+
+const ObjectKind kKinds[] = {
+    {"brush", [] { return static_cast<HGDIOBJ>(CreateSolidBrush(RGB(10, 20, 30))); }},
+    {"pen", [] { return static_cast<HGDIOBJ>(CreatePen(PS_SOLID, 2, RGB(0, 0, 0))); }},
+    {"bitmap", [] { return static_cast<HGDIOBJ>(CreateBitmap(16, 16, 1, 32, nullptr)); }},
+    {"region", [] { return static_cast<HGDIOBJ>(CreateRectRgn(0, 0, 10, 10)); }},
+    {"font", [] {
+         LOGFONTW lf{};
+         lf.lfHeight = -12;
+         return static_cast<HGDIOBJ>(CreateFontIndirectW(&lf));
+     }},
+};
+
+class GdiObjects : public ::testing::TestWithParam<ObjectKind> {
+protected:
+    static void SetUpTestSuite() {
+        // The first device context brings the stock objects that GDI makes
+        // on demand; they stay for the life of the process.
+        DeleteDC(CreateCompatibleDC(nullptr));
+    }
+};
+
+TEST_P(GdiObjects, EachLiveObjectIsCountedOnceAndNoLongerAfterItIsDeleted) {
+    constexpr size_t kMade = 25;
+    const size_t before = CountGdiObjects();
+    ASSERT_GT(before, 0u) << "not even the stock objects were counted";
+    std::vector<HGDIOBJ> objects;
+    for (size_t i = 0; i < kMade; ++i) {
+        objects.push_back(GetParam().make());
+        ASSERT_NE(objects.back(), nullptr);
+    }
+    EXPECT_EQ(CountGdiObjects(), before + kMade);
+    for (HGDIOBJ object : objects) DeleteObject(object);
+    EXPECT_EQ(CountGdiObjects(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GdiObjects, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<ObjectKind>& info) { return info.param.name; });
+
+TEST(GdiObjectsOfADeviceContext, ADcAndTheBitmapSelectedIntoItCountTwoUntilBothAreGone) {
+    DeleteDC(CreateCompatibleDC(nullptr));
+    const size_t before = CountGdiObjects();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 8, 8);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(CountGdiObjects(), before + 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(CountGdiObjects(), before + 1) << "the bitmap still exists";
+    DeleteObject(bitmap);
+    EXPECT_EQ(CountGdiObjects(), before);
+}
+
+}  // namespace
