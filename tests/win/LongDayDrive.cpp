@@ -42,6 +42,7 @@
 #include "tests/win/harness/InstanceHarness.h"
 #include "tests/win/harness/MenuHarness.h"
 #include "tests/win/harness/MessageBoxes.h"
+#include "tests/win/harness/SimulatedBox.h"
 #include "tests/win/iowkit/SimulatedIowkit.h"
 
 using namespace lumidor_test;
@@ -166,39 +167,6 @@ std::wstring TextOf(HWND hwnd) {
     return text;
 }
 
-// The simulated switch box, shared with the stand-in library that the
-// program loads from its own folder.
-class SwitchBox {
-public:
-    ~SwitchBox() {
-        if (m_state) UnmapViewOfFile(m_state);
-        if (m_section) CloseHandle(m_section);
-    }
-    bool Create() {
-        m_section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(sim::State),
-                                       sim::kSectionName);
-        if (!m_section) return false;
-        m_state = static_cast<sim::State*>(MapViewOfFile(m_section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(sim::State)));
-        if (!m_state) return false;
-        ZeroMemory(const_cast<sim::State*>(m_state), sizeof(sim::State));
-        m_state->productId = sim::kSwitchBoxProductId;
-        m_state->port0 = sim::kSwitchBoxPort0;
-        m_state->port1 = sim::PinsForSwitches(0);
-        m_state->hidCount = 1;
-        m_state->present = 1;
-        return true;
-    }
-    void Press(unsigned switches) { m_state->port1 = sim::PinsForSwitches(switches); }
-    bool WaitForReads(int n, double timeoutMs = kReactionMs) {
-        const LONG target = m_state->reads + n;
-        return PumpUntil([&] { return m_state->reads >= target; }, timeoutMs);
-    }
-
-private:
-    HANDLE m_section = nullptr;
-    sim::State* m_state = nullptr;
-};
-
 // One sample of the program's resources.
 struct Sample {
     double seconds = 0;
@@ -308,7 +276,9 @@ private:
     bool m_userFromSystem = false;
 
     TargetWindow m_targetWindow;
-    SwitchBox m_box;
+    // The simulated switch box, shared with the stand-in library that the
+    // program loads from its own folder.
+    SimulatedBox m_box{kReactionMs};
     LumidorRun m_run;
     DesignLibrary m_library;
     std::wstring m_design = L"Maus";
@@ -336,6 +306,8 @@ bool Drive::Prepare() {
         std::printf("error: no shared memory for the switch box\n");
         return false;
     }
+    m_box.Clear();
+    m_box.Plug();
     if (!m_targetWindow.Create()) {
         std::printf("error: no target window\n");
         return false;

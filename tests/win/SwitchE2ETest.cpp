@@ -19,6 +19,7 @@
 #include "tests/win/harness/Harness.h"
 #include "tests/win/harness/InstanceHarness.h"
 #include "tests/win/harness/MenuHarness.h"
+#include "tests/win/harness/SimulatedBox.h"
 #include "tests/win/iowkit/SimulatedIowkit.h"
 
 using namespace lumidor_test;
@@ -66,52 +67,6 @@ std::string Names(const std::vector<UINT>& messages) {
     return text;
 }
 
-// The simulated device, shared with the stand-in library.
-class SimulatedBox {
-public:
-    bool Create() {
-        m_section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(sim::State),
-                                       sim::kSectionName);
-        if (!m_section) return false;
-        m_state = static_cast<sim::State*>(MapViewOfFile(m_section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(sim::State)));
-        return m_state != nullptr;
-    }
-    ~SimulatedBox() {
-        if (m_state) UnmapViewOfFile(m_state);
-        if (m_section) CloseHandle(m_section);
-    }
-
-    void Clear() { ZeroMemory(const_cast<sim::State*>(m_state), sizeof(sim::State)); }
-    // Plugged in, every switch released, its HID interface listed.
-    void Plug(LONG port0 = sim::kSwitchBoxPort0, LONG productId = sim::kSwitchBoxProductId) {
-        m_state->productId = productId;
-        m_state->port0 = port0;
-        m_state->port1 = sim::PinsForSwitches(0);
-        m_state->failReads = 0;
-        m_state->hidCount = 1;
-        m_state->present = 1;
-    }
-    // Pulled out: reads fail, the device and its interface are gone.
-    void Unplug() {
-        m_state->failReads = 1;
-        m_state->present = 0;
-        m_state->hidCount = 0;
-    }
-    void Press(unsigned switches) { m_state->port1 = sim::PinsForSwitches(switches); }
-
-    sim::State& State() { return *m_state; }
-
-    // Waits until the program has read the box n more times.
-    bool WaitForReads(int n, double timeoutMs = kArrivalTimeoutMs) {
-        const LONG target = m_state->reads + n;
-        return PumpUntil([&] { return m_state->reads >= target; }, timeoutMs);
-    }
-
-private:
-    HANDLE m_section = nullptr;
-    sim::State* m_state = nullptr;
-};
-
 double QpcMs(LONGLONG counter) {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
@@ -140,7 +95,7 @@ protected:
     static void SetUpTestSuite() {
         s_target = new TargetWindow;
         s_target->Create();
-        s_box = new SimulatedBox;
+        s_box = new SimulatedBox(kArrivalTimeoutMs);
         s_boxCreated = s_box->Create();
         wchar_t path[32767];
         const DWORD n = GetEnvironmentVariableW(L"PATH", path, 32767);
