@@ -7,6 +7,7 @@
 
 #include "app/LumidorDlg.h"
 #include "app/SingleInstance.h"
+#include "app/StartTrace.h"
 #include "engine/ClickControl.h"
 #include "framework/GdiObjects.h"
 #include "framework/Handles.h"
@@ -82,17 +83,21 @@ void CLumidorApp::OnWindowProcException(const std::wstring& what) {
 }
 
 BOOL CLumidorApp::InitInstance() {
+    StartTraceBegin();
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     SetRegistryKey(L"ZEMTA");
+    StartTraceMark(L"common controls");
 
     const std::wstring commandLine = m_lpCmdLine;
     if (CheckSingleInstance(commandLine)) return FALSE;
     InstallSavePauseForTests();
     InstallGdiCountForTests();
+    StartTraceMark(L"single instance");
 
     // The language database is read through COM on this thread.
     if (FAILED(::OleInitialize(nullptr))) return FALSE;
+    StartTraceMark(L"OLE");
     {
         CLumidorDlg dlg;
         m_pMainWnd = &dlg;

@@ -2,6 +2,7 @@
 
 #include "app/Folders.h"
 #include "app/FramePlacement.h"
+#include "app/StartTrace.h"
 #include "app/TrayIcon.h"
 #include "app/Variants.h"
 #include "base/AppState.h"
@@ -63,6 +64,7 @@ CLumidorDlg::~CLumidorDlg() {
 }
 
 BOOL CLumidorDlg::OnInitDialog() {
+    StartTraceMark(L"main dialog created");
     CDialog::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
@@ -86,12 +88,15 @@ BOOL CLumidorDlg::OnInitDialog() {
     if (SystemInfo.WinVersion < 0x0500) StartupMessage(m_hWnd, GetText(2002));
 
     MeasureScreen();
+    StartTraceMark(L"variant, version, screen");
 
     if (ReadRegistryAndFolders() != 0) {
         EndDialog(0);
         return TRUE;
     }
+    StartTraceMark(L"registry and folders");
     const LanguageLoadResult texts = LoadLanguageTexts(SystemInfo.LanguageName);
+    StartTraceMark(L"language texts");
     ShowLanguageMessages(texts);
     if (texts.result != 0) {
         StartupMessage(m_hWnd, std::wstring(kLanguageDatabaseFailed));
@@ -101,23 +106,31 @@ BOOL CLumidorDlg::OnInitDialog() {
     SetSettingsMessageBox(&ReportSettingsMessage);
     ComputeEdgeMargins();
     ShowSplash(m_hWnd);
+    StartTraceMark(L"splash shown");
     LoadSettings();
+    StartTraceMark(L"settings");
     if (LoadDesignLibrary() != 0) {
         StartupMessage(m_hWnd, GetText(2009));
         EndDialog(0);
         return TRUE;
     }
+    StartTraceMark(L"design library");
     FitZoomToScreen();
     ScaleAllPictures(g_CurrentZoom);
+    StartTraceMark(L"pictures scaled");
 
     g_ClickControl.Create(IDD_ENGINE, nullptr);
+    StartTraceMark(L"engine window");
     CreateSwitchInput(g_ClickControl.m_hWnd);
+    StartTraceMark(L"switch input");
     SetAutostart(g_Settings.bAutoRun != 0);
+    StartTraceMark(L"autostart");
     SetWindowText(protocol::kMainWindowTitle);
 
     g_pButtonView = new CButtonView(*this);
     g_pButtonView->Create(IDD_BUTTON_VIEW, m_hWnd);
     g_ClickControl.SetWindows(m_hWnd, g_pButtonView->m_hWnd);
+    StartTraceMark(L"menu window");
     // The appearance page shows its zoom sample on the menu's background
     // and has the zoom in force recomputed when it stores a new one.
     g_AppearanceServices.menuBackgroundBrush = [] { return g_pButtonView ? g_pButtonView->BackgroundBrush() : nullptr; };
@@ -131,14 +144,18 @@ BOOL CLumidorDlg::OnInitDialog() {
         ModifyStyle(WS_SYSMENU, 0);
         SetClickAction(ClickActionLeft);
     }
+    StartTraceMark(L"before the one-second pump");
     PumpMessagesOneSecond();
+    StartTraceMark(L"after the one-second pump");
     CloseSplash();
     ModifyStyleEx(WS_EX_APPWINDOW, 0);
     AddTrayIcon();
+    StartTraceMark(L"tray icon");
     g_OnlySwitchBox = SwitchDeviceFound() && g_Settings.bOnlyTorvex && !g_bCompanionVariant;
     ResetUpdateCode();
     SetTimer(kViewModeTimer, 50);
     g_bStartupPending = false;
+    StartTraceMark(L"start-up done");
     return TRUE;
 }
 
@@ -233,7 +250,10 @@ void CLumidorDlg::OnTimer(UINT_PTR id) {
     if (id == kViewModeTimer) {
         KillTimer(kViewModeTimer);
         if (g_Settings.EffectiveViewMode == 4) ShowWindow(SW_HIDE);
+        StartTraceMark(L"view-mode timer");
         ApplyViewMode();
+        StartTraceMark(L"frame shown");
+        StartTraceFinish();
     } else if (id == kDynamicTimer) {
         OnDynamicPopup();
     }

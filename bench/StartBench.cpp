@@ -81,6 +81,10 @@ int MeasureStarts(const wchar_t* program, const wchar_t* title, int starts, cons
             }
             if (WaitForSingleObject(pi.hProcess, 1) == WAIT_OBJECT_0) break;
         }
+        // A program tracing its start writes the trace just after showing
+        // the frame; it is given the time for that before it is ended.
+        if (search.found && GetEnvironmentVariableW(L"LUMIDOR_START_TRACE_FILE", nullptr, 0) != 0)
+            WaitForSingleObject(pi.hProcess, 500);
         TerminateProcess(pi.hProcess, 0);
         WaitForSingleObject(pi.hProcess, 10000);
         CloseHandle(pi.hThread);

@@ -88,6 +88,7 @@ add_executable(Lumidor WIN32
     app/Folders.cpp
     app/RegistryString.cpp
     app/SingleInstance.cpp
+    app/StartTrace.cpp
     app/TrayIcon.cpp
     config/Configuration.cpp
     config/MsgBox.cpp
