@@ -75,6 +75,17 @@ int SelectDesign(const std::wstring& name) {
 
 int LoadPixelImage(const std::wstring& resourceName, PixelImage& target) {
     if (!g_Designs.library) return -1;
+    // The pictures the library holds are plain 24-bit DIBs, read straight
+    // from the mapped resource: the same pixels LoadImage would give, without
+    // a bitmap object and a conversion per picture. Any other kind of bitmap
+    // goes through LoadImage.
+    HRSRC found = ::FindResourceW(g_Designs.library.Get(), resourceName.c_str(), RT_BITMAP);
+    if (!found) return -1;
+    if (HGLOBAL loaded = ::LoadResource(g_Designs.library.Get(), found)) {
+        const auto* data = static_cast<const uint8_t*>(::LockResource(loaded));
+        const DWORD size = ::SizeofResource(g_Designs.library.Get(), found);
+        if (data && PixelImageFromPackedDib(std::span<const uint8_t>(data, size), target)) return 0;
+    }
     UniqueBitmap bitmap(static_cast<HBITMAP>(::LoadImageW(g_Designs.library.Get(), resourceName.c_str(),
                                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!bitmap) return -1;
@@ -102,26 +113,36 @@ int LoadPixelImage(const std::wstring& resourceName, PixelImage& target) {
     return PixelImageFromDib24(bits, width, height, stride, DibRowOrder::TopDown, target) ? 0 : -1;
 }
 
-void ScalePicture(const PixelImage& source, double divisor, UniqueBitmap& target) {
+namespace {
+
+void ScalePictureFor(HDC screen, const PixelImage& source, double divisor, UniqueBitmap& target) {
     const PixelImage scaled = ScalePixels(source, divisor);
     if (!scaled.HasPixels()) return;
     const DibHeader32 header = MakeDibHeader32(scaled);
     BITMAPINFO info{};
     static_assert(sizeof(header) == sizeof(info.bmiHeader));
     std::memcpy(&info.bmiHeader, &header, sizeof(header));
+    target.Reset(::CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, scaled.Pixels.data(), &info, DIB_RGB_COLORS));
+}
+
+}  // namespace
+
+void ScalePicture(const PixelImage& source, double divisor, UniqueBitmap& target) {
     const ClientDC screen(nullptr);
-    target.Reset(::CreateDIBitmap(screen.Get(), &info.bmiHeader, CBM_INIT, scaled.Pixels.data(), &info,
-                                  DIB_RGB_COLORS));
+    ScalePictureFor(screen.Get(), source, divisor, target);
 }
 
 void ScaleAllPictures(int zoom) {
     const double divisor = ZoomDivisor(zoom);
+    // One screen context for all 33 bitmaps: under Wine each GetDC is a
+    // round trip to the server.
+    const ClientDC screen(nullptr);
     for (int group = 0; group < kPictureGroupCount; ++group) {
         PictureSet& set = g_Designs.pictureSets[group];
         UniqueBitmap* targets[3] = {&set.normal, &set.pressed, &set.hover};
         for (int state = 0; state < 3; ++state) {
             const PixelImage& source = g_Designs.stored[group][state];
-            if (source.HasPixels()) ScalePicture(source, divisor, *targets[state]);
+            if (source.HasPixels()) ScalePictureFor(screen.Get(), source, divisor, *targets[state]);
         }
     }
 }

@@ -214,6 +214,38 @@ bool PixelImageFromDib24(std::span<const uint8_t> bits, int32_t width, int32_t h
     return true;
 }
 
+bool PixelImageFromPackedDib(std::span<const uint8_t> resource, PixelImage& out)
+{
+    constexpr size_t kInfoHeaderSize = 40;
+    if (resource.size() < kInfoHeaderSize)
+        return false;
+    const auto u16 = [&](size_t at) {
+        return static_cast<uint16_t>(resource[at] | resource[at + 1] << 8);
+    };
+    const auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(resource[at]) | static_cast<uint32_t>(resource[at + 1]) << 8 |
+               static_cast<uint32_t>(resource[at + 2]) << 16 | static_cast<uint32_t>(resource[at + 3]) << 24;
+    };
+    const uint32_t headerSize = u32(0);
+    const auto width = static_cast<int32_t>(u32(4));
+    const auto height = static_cast<int32_t>(u32(8));
+    const uint16_t planes = u16(12);
+    const uint16_t bitCount = u16(14);
+    const uint32_t compression = u32(16);
+    const uint32_t coloursUsed = u32(32);
+    if (headerSize < kInfoHeaderSize || headerSize > resource.size() || planes != 1 || bitCount != 24 ||
+        compression != 0 || height == 0 || height == std::numeric_limits<int32_t>::min())
+        return false;
+    // A 24-bit picture may still carry colour entries (an optimisation
+    // hint); the rows start after them.
+    if (coloursUsed > (resource.size() - headerSize) / 4)
+        return false;
+    const size_t rowsAt = headerSize + static_cast<size_t>(coloursUsed) * 4;
+    const DibRowOrder order = height < 0 ? DibRowOrder::TopDown : DibRowOrder::BottomUp;
+    return PixelImageFromDib24(resource.subspan(rowsAt), width, height < 0 ? -height : height,
+                               Dib24Stride(width), order, out);
+}
+
 DibHeader32 MakeDibHeader32(const PixelImage& image)
 {
     DibHeader32 header;

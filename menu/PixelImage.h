@@ -105,6 +105,14 @@ size_t Dib24Stride(int32_t width);
 bool PixelImageFromDib24(std::span<const uint8_t> bits, int32_t width, int32_t height,
                          size_t stride, DibRowOrder order, PixelImage& out);
 
+// Converts a bitmap resource as a resource library holds it: a packed DIB,
+// that is a BITMAPINFOHEADER (or a larger header of the same start), the
+// colour entries it counts, then the rows. Only uncompressed 24-bit
+// pictures with one plane are taken, bottom-up or top-down; for anything
+// else, and for a header or rows cut short, returns false and leaves out
+// untouched, so that the caller can load the picture another way.
+bool PixelImageFromPackedDib(std::span<const uint8_t> resource, PixelImage& out);
+
 // BITMAPINFOHEADER values for building a screen bitmap from a picture's
 // pixels with CreateDIBitmap / SetDIBits: field for field the Win32
 // structure (40 bytes, same order, same types), no colour table follows.

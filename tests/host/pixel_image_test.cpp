@@ -346,6 +346,108 @@ TEST(PixelImageFromDib24Test, RefusesBuffersThatDoNotHoldThePicture)
     }
 }
 
+// A bitmap resource as the resource compiler stores it: header, `colours`
+// colour entries, then the rows of Dib24 (bottom-up for a positive height).
+struct PackedDibFields {
+    uint32_t headerSize = 40;
+    int32_t width = 5;
+    int32_t height = 3;
+    uint16_t planes = 1;
+    uint16_t bitCount = 24;
+    uint32_t compression = 0;
+    uint32_t colours = 0;
+};
+
+std::vector<uint8_t> PackedDib(const PackedDibFields& f)
+{
+    std::vector<uint8_t> out(f.headerSize, 0);
+    const auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes && at + i < out.size(); ++i)
+            out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(0, f.headerSize, 4);
+    put(4, static_cast<uint32_t>(f.width), 4);
+    put(8, static_cast<uint32_t>(f.height), 4);
+    put(12, f.planes, 2);
+    put(14, f.bitCount, 2);
+    put(16, f.compression, 4);
+    put(32, f.colours, 4);
+    out.insert(out.end(), static_cast<size_t>(f.colours) * 4, 0x77);
+    if (f.width > 0 && f.height != 0 && f.height != INT32_MIN) {
+        const int32_t rows = f.height < 0 ? -f.height : f.height;
+        const DibRowOrder order = f.height < 0 ? DibRowOrder::TopDown : DibRowOrder::BottomUp;
+        const std::vector<uint8_t> bits = Dib24(f.width, rows, Dib24Stride(f.width), order);
+        out.insert(out.end(), bits.begin(), bits.end());
+    }
+    return out;
+}
+
+TEST(PixelImageFromPackedDibTest, ReadsPlain24BitResourcesWhateverTheHeaderAndRowOrder)
+{
+    const struct {
+        const char* what;
+        PackedDibFields fields;
+    } accepted[] = {
+        {"bottom-up, as the resource compiler stores a .bmp", {}},
+        {"top-down", {.height = -3}},
+        {"larger header (version 5)", {.headerSize = 124}},
+        {"colour entries before the rows", {.colours = 2}},
+        {"rows without fill", {.width = 4, .height = 2}},
+    };
+    for (const auto& c : accepted) {
+        const int32_t rows = c.fields.height < 0 ? -c.fields.height : c.fields.height;
+        PixelImage image;
+        ASSERT_TRUE(PixelImageFromPackedDib(PackedDib(c.fields), image)) << c.what;
+        ASSERT_EQ(image.Width, c.fields.width) << c.what;
+        ASSERT_EQ(image.Height, rows) << c.what;
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t x = 0; x < c.fields.width; ++x)
+                ASSERT_EQ(image.At(x, rows - 1 - r), ExpectedDibPixel(x, r))
+                    << c.what << ", x " << x << ", row from top " << r;
+    }
+}
+
+TEST(PixelImageFromPackedDibTest, LeavesEverythingElseToTheCallerUntouched)
+{
+    const std::vector<uint8_t> plain = PackedDib({});
+    std::vector<uint8_t> lastByteMissing = plain;
+    lastByteMissing.resize(plain.size() - 2);
+    std::vector<uint8_t> headerOnly(plain.begin(), plain.begin() + 40);
+    std::vector<uint8_t> coloursBeyondTheEnd = plain;
+    coloursBeyondTheEnd[32] = 0xFF;
+    coloursBeyondTheEnd[35] = 0x3F;
+    std::vector<uint8_t> headerBeyondTheEnd = plain;
+    headerBeyondTheEnd[1] = 0x10;
+
+    const struct {
+        const char* what;
+        std::vector<uint8_t> resource;
+    } refused[] = {
+        {"8 bits per pixel", PackedDib({.bitCount = 8, .colours = 256})},
+        {"32 bits per pixel", PackedDib({.bitCount = 32})},
+        {"run-length compressed", PackedDib({.compression = 1})},
+        {"bit fields", PackedDib({.compression = 3})},
+        {"two planes", PackedDib({.planes = 2})},
+        {"core header (12 bytes)", PackedDib({.headerSize = 12})},
+        {"height 0", PackedDib({.height = 0})},
+        {"lowest height", PackedDib({.height = INT32_MIN})},
+        {"width 0", PackedDib({.width = 0})},
+        {"negative width", PackedDib({.width = -5})},
+        {"rows cut short", lastByteMissing},
+        {"header without rows", headerOnly},
+        {"colour entries past the end", coloursBeyondTheEnd},
+        {"header size past the end", headerBeyondTheEnd},
+        {"shorter than a header", std::vector<uint8_t>(plain.begin(), plain.begin() + 39)},
+        {"empty", {}},
+    };
+    const PixelImage before = Uniform(2, 2, 0x00123456u);
+    for (const auto& c : refused) {
+        PixelImage image = before;
+        EXPECT_FALSE(PixelImageFromPackedDib(c.resource, image)) << c.what;
+        EXPECT_EQ(image, before) << c.what << ": the target must stay as it was";
+    }
+}
+
 TEST(MakeDibHeader32Test, HeaderOfAScaledPicture)
 {
     const PixelImage image = ScalePixels(Pattern(120, 120), ZoomDivisor(2));
