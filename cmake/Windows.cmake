@@ -73,7 +73,7 @@ add_library(lumidor_engine_win STATIC
 )
 target_include_directories(lumidor_engine_win PUBLIC ${CMAKE_SOURCE_DIR}/resources)
 target_compile_options(lumidor_engine_win PRIVATE ${LUMIDOR_WARNINGS})
-target_link_libraries(lumidor_engine_win PUBLIC lumidor_framework lumidor_core winmm)
+target_link_libraries(lumidor_engine_win PUBLIC lumidor_framework lumidor_core)
 
 # Key capture (the texts come from the program's text table), also linked
 # into its own Windows tests.
@@ -118,7 +118,7 @@ target_include_directories(Lumidor PRIVATE ${CMAKE_SOURCE_DIR}/resources ${ASSET
 target_compile_options(Lumidor PRIVATE $<$<COMPILE_LANGUAGE:RC>:-I${ASSET_DIR} -I${CMAKE_SOURCE_DIR}/resources>
     $<$<COMPILE_LANGUAGE:CXX>:${LUMIDOR_WARNINGS}>)
 target_link_libraries(Lumidor PRIVATE lumidor_keys_win lumidor_engine_win lumidor_framework lumidor_texts lumidor_core
-    comctl32 ole32 winmm shell32 advapi32 gdi32 user32 setupapi hid)
+    comctl32 ole32 shell32 advapi32 gdi32 user32)
 target_link_options(Lumidor PRIVATE ${WIN_LINK} -municode)
 add_custom_command(TARGET Lumidor POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMIDOR_DIST}

@@ -130,7 +130,16 @@ void CClickControl::KeyEvent(uint8_t vk, bool up) { ::keybd_event(vk, 0, up ? KE
 void CClickControl::Sleep(unsigned ms) { ::Sleep(ms); }
 
 void CClickControl::PlayWave(bool clickSound) {
-    ::PlaySoundW(clickSound ? L"Click" : L"Click2", AfxGetInstanceHandle(), SND_RESOURCE | SND_ASYNC);
+    // winmm.dll is loaded at the first sound, not at every start, and stays
+    // loaded for the life of the process: a sound may still be playing on
+    // its own thread when the program ends.
+    using PlaySoundFn = BOOL(WINAPI*)(LPCWSTR, HMODULE, DWORD);
+    static const auto playSound = [] {
+        HMODULE winmm = ::LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return winmm ? reinterpret_cast<PlaySoundFn>(reinterpret_cast<void*>(::GetProcAddress(winmm, "PlaySoundW")))
+                     : nullptr;
+    }();
+    if (playSound) playSound(clickSound ? L"Click" : L"Click2", AfxGetInstanceHandle(), SND_RESOURCE | SND_ASYNC);
 }
 
 void CClickControl::StartDwellTimer(unsigned ms) { SetTimer(kDwellTimer, ms); }

@@ -17,14 +17,47 @@ namespace {
 
 constexpr UINT_PTR kReopenTimer = 1;
 
-struct DeviceInfoListTraits {
-    static void Close(HDEVINFO h) { ::SetupDiDestroyDeviceInfoList(h); }
-};
-using UniqueDeviceInfoList = UniqueHandle<HDEVINFO, DeviceInfoListTraits>;
-
 template <typename Fn>
 void Bind(HMODULE module, WORD ordinal, Fn& fn) {
     fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
+}
+
+template <typename Fn>
+void Bind(HMODULE module, const char* name, Fn& fn) {
+    fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+// The device-search functions of setupapi.dll and hid.dll. They are needed
+// only where the switch box library is installed, so they are loaded at the
+// first count, not at every start, and stay loaded from then on.
+struct HidSearch {
+    decltype(&::HidD_GetHidGuid) getHidGuid = nullptr;
+    decltype(&::HidD_GetAttributes) getAttributes = nullptr;
+    decltype(&::SetupDiGetClassDevsW) getClassDevs = nullptr;
+    decltype(&::SetupDiEnumDeviceInterfaces) enumInterfaces = nullptr;
+    decltype(&::SetupDiGetDeviceInterfaceDetailW) getInterfaceDetail = nullptr;
+    decltype(&::SetupDiDestroyDeviceInfoList) destroyList = nullptr;
+
+    HidSearch() {
+        if (HMODULE hid = ::LoadLibraryExW(L"hid.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+            Bind(hid, "HidD_GetHidGuid", getHidGuid);
+            Bind(hid, "HidD_GetAttributes", getAttributes);
+        }
+        if (HMODULE setupapi = ::LoadLibraryExW(L"setupapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+            Bind(setupapi, "SetupDiGetClassDevsW", getClassDevs);
+            Bind(setupapi, "SetupDiEnumDeviceInterfaces", enumInterfaces);
+            Bind(setupapi, "SetupDiGetDeviceInterfaceDetailW", getInterfaceDetail);
+            Bind(setupapi, "SetupDiDestroyDeviceInfoList", destroyList);
+        }
+    }
+    bool Usable() const {
+        return getHidGuid && getAttributes && getClassDevs && enumInterfaces && getInterfaceDetail && destroyList;
+    }
+};
+
+const HidSearch& Hid() {
+    static const HidSearch search;
+    return search;
 }
 
 // Whether the HID interface at this path is a switch box; a path that
@@ -36,29 +69,41 @@ bool IsSwitchBoxInterface(const wchar_t* path) {
     UniqueKernelHandle owner(file);
     HIDD_ATTRIBUTES attributes{};
     attributes.Size = sizeof(attributes);
-    if (!::HidD_GetAttributes(file, &attributes)) return false;
+    if (!Hid().getAttributes(file, &attributes)) return false;
     return attributes.VendorID == switchbox::kVendorId && attributes.ProductID == switchbox::kProductId;
 }
 
 // Present device interfaces of the HID class with the switch box's vendor
 // and product id.
 unsigned CountHidClassInterfaces() {
+    const HidSearch& hid = Hid();
+    if (!hid.Usable()) return 0;
     GUID hidClass{};
-    ::HidD_GetHidGuid(&hidClass);
-    HDEVINFO list = ::SetupDiGetClassDevsW(&hidClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    hid.getHidGuid(&hidClass);
+    HDEVINFO list = hid.getClassDevs(&hidClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (list == INVALID_HANDLE_VALUE) return 0;
-    UniqueDeviceInfoList owner(list);
+    class ListOwner {
+    public:
+        ListOwner(const HidSearch& search, HDEVINFO owned) : m_search(search), m_list(owned) {}
+        ~ListOwner() { m_search.destroyList(m_list); }
+        ListOwner(const ListOwner&) = delete;
+        ListOwner& operator=(const ListOwner&) = delete;
+
+    private:
+        const HidSearch& m_search;
+        HDEVINFO m_list;
+    } owner(hid, list);
     unsigned total = 0;
     SP_DEVICE_INTERFACE_DATA item{};
     item.cbSize = sizeof(item);
-    for (DWORD i = 0; ::SetupDiEnumDeviceInterfaces(list, nullptr, &hidClass, i, &item); ++i) {
+    for (DWORD i = 0; hid.enumInterfaces(list, nullptr, &hidClass, i, &item); ++i) {
         DWORD size = 0;
-        ::SetupDiGetDeviceInterfaceDetailW(list, &item, nullptr, 0, &size, nullptr);
+        hid.getInterfaceDetail(list, &item, nullptr, 0, &size, nullptr);
         if (size < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) continue;
         std::vector<unsigned char> buffer(size);
         auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(buffer.data());
         detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-        if (!::SetupDiGetDeviceInterfaceDetailW(list, &item, detail, size, nullptr, nullptr)) continue;
+        if (!hid.getInterfaceDetail(list, &item, detail, size, nullptr, nullptr)) continue;
         if (IsSwitchBoxInterface(detail->DevicePath)) ++total;
     }
     return total;
