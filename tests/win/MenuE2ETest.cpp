@@ -41,6 +41,19 @@ constexpr uint32_t kMenuBackColour = 0xC6C6C5;  // RGB(198, 198, 197)
 
 // Away from the frame at the top left and from every screen edge.
 constexpr POINT kParking{640, 720};
+
+// The window a click at this point would reach, for failure messages.
+std::string DescribeWindowAt(POINT p) {
+    HWND w = WindowFromPoint(p);
+    if (!w) return "no window";
+    wchar_t cls[64] = {}, title[64] = {};
+    GetClassNameW(w, cls, 64);
+    GetWindowTextW(w, title, 64);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    return "class \"" + Narrow(cls) + "\" title \"" + Narrow(title) + "\" of process " + std::to_string(pid) +
+           (pid == GetCurrentProcessId() ? " (this test)" : "");
+}
 constexpr POINT kSpots[] = {{500, 400}, {760, 460}, {600, 580}, {860, 340}};
 
 const std::vector<std::wstring> kMaus{L"Maus"};
@@ -726,9 +739,18 @@ TEST_F(MenuE2E, PauseModeShrinksThePausedMenuToTheResumeButton) {
     // The middle click at the parking spot shows that the program has seen
     // the pointer leave, so that resting on M again is a new dwell.
     ASSERT_NO_FATAL_FAILURE(SelectByDwell(kButtonM));
+    // M is drawn pressed as soon as its click arrives; the choice is taken
+    // when L is released, and only then has the menu been laid out again
+    // and the program asked for a new movement. A pointer that left before
+    // that would be taken as resting where it went.
+    PictureMatch released;
+    ASSERT_TRUE(WaitForPicture(kButtonL, kNormal, kArrivalTimeoutMs, &released)) << released.Describe();
     const size_t before = Events().size();
     MovePointer(kParking);
-    ASSERT_TRUE(WaitForEvents(before + 2)) << Describe(Events());
+    ASSERT_TRUE(WaitForEvents(before + 2))
+        << Describe(Events()) << "; M shows " << Shown(kButtonM).Describe() << ", L "
+        << (IsWindowVisible(Button(kButtonL)) ? Shown(kButtonL).Describe() : std::string("hidden"))
+        << ", under the parking spot " << DescribeWindowAt(kParking);
     MovePointer(ButtonCentre(kButtonM));
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(Button(kButtonL)); }, kArrivalTimeoutMs))
         << "the menu did not shrink after resting on M again";
