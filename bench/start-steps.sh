@@ -5,7 +5,9 @@
 # STARTS (default 10) starts after one warm-up start; printed are the median
 # time at which each step ends and the median time the step itself took.
 # The warm-up start finds no settings files and writes them; the measured
-# starts read them, as every start after the first does.
+# starts read them, as every start after the first does. The bare timer
+# program (bench/BareTimer.cpp) is traced the same way for comparison: when
+# its process reaches its first line and when its frame is shown.
 #
 #   bench/start-steps.sh
 set -u
@@ -17,21 +19,17 @@ BENCH=$WIN_TESTS/lumidor_bench_start.exe
 TRACE=$BENCH_WORK/start-steps.txt
 USER_FILES=$(lw_user_folder "$PREFIX" "Documents/Lumidor User Files")
 
-# measure COUNT: COUNT starts with the trace written to $TRACE.
+# measure COUNT [TRACE PROGRAM TITLE ARGUMENT]: COUNT starts of Lumidor (or
+# of PROGRAM) with the trace written to $TRACE (or TRACE).
 measure() {
-    LUMIDOR_START_TRACE_FILE=$(lw_winpath "$TRACE") \
-        lw_wine "$PREFIX" timeout -k 10 900 wine "$BENCH" start "$(lw_winpath "$LUMIDOR_EXE")" "ZEMTA Lumidor" "$1" \
-        </dev/null | tr -d '\r' | grep median
+    LUMIDOR_START_TRACE_FILE=$(lw_winpath "${2:-$TRACE}") \
+        lw_wine "$PREFIX" timeout -k 10 900 wine "$BENCH" start "$(lw_winpath "${3:-$LUMIDOR_EXE}")" \
+        "${4:-ZEMTA Lumidor}" "$1" ${5:+"$5"} </dev/null | tr -d '\r' | grep median
 }
 
-DISPLAY=$LW_DISPLAY xdotool mousemove 640 720 >/dev/null 2>&1
-rm -f "$USER_FILES/SETTINGS2.DAT" "$USER_FILES/Lumidor.ini"
-measure 1 >/dev/null || exit 1
-rm -f "$TRACE"
-echo "== $STARTS starts, as seen from outside"
-measure "$STARTS" || exit 1
-echo "== each step, median of $STARTS starts (ms since the process was created)"
-tr -d '\r' <"$TRACE" | awk -F '\t' '
+# steps FILE: the median end and length of each step in FILE.
+steps() {
+    tr -d '\r' <"$1" | awk -F '\t' '
     function median(list, n,    sorted, i, j, t) {
         for (i = 1; i <= n; i++) sorted[i] = list[i]
         for (i = 2; i <= n; i++) for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
@@ -55,3 +53,17 @@ tr -d '\r' <"$TRACE" | awk -F '\t' '
             printf "%-30s %10.1f %10.1f\n", order[s], median(a, n), median(b, n)
         }
     }'
+}
+
+DISPLAY=$LW_DISPLAY xdotool mousemove 640 720 >/dev/null 2>&1
+rm -f "$USER_FILES/SETTINGS2.DAT" "$USER_FILES/Lumidor.ini"
+measure 1 >/dev/null || exit 1
+rm -f "$TRACE"
+echo "== $STARTS starts, as seen from outside"
+measure "$STARTS" || exit 1
+echo "== each step, median of $STARTS starts (ms since the process was created)"
+steps "$TRACE"
+BARE_TRACE=$BENCH_WORK/start-steps-bare.txt
+echo "== the bare timer program, $STARTS starts"
+measure "$STARTS" "$BARE_TRACE" "$WIN_TESTS/lumidor_bench_bare.exe" "bare timer" frame || exit 1
+steps "$BARE_TRACE"
