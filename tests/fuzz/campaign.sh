@@ -15,7 +15,8 @@
 #   findings/N/      inputs that made session N fail
 #   session-N.log    libFuzzer's output of session N
 #   sessions.tsv     one line per session: start, commit, executions, seconds,
-#                    cov, ft, corpus inputs, findings, exit code
+#                    cov, ft, corpus inputs, findings, exit code ("lost"
+#                    for a session recorded afterwards from its log)
 # Long campaigns are meant to run in the background at the lowest priority:
 #   nohup nice -n 19 tests/fuzz/campaign.sh jet_reader 1e7 >/dev/null 2>&1 &
 # Exits 0 without a finding, 1 on a finding, 77 when clang or libFuzzer is
@@ -52,9 +53,35 @@ main() {
             "($(du -sk "$FOLDER/corpus" | cut -f1) KiB), findings $found"
     }
 
+    # fuzzer_alive PID: the session's fuzzer is still running (and the number
+    # was not taken by another process since a restart).
+    fuzzer_alive() {
+        kill -0 "$1" 2>/dev/null && grep -q "fuzz_$TARGET" "/proc/$1/cmdline" 2>/dev/null
+    }
+
+    # A session that ended without being recorded (the machine was restarted,
+    # or the script was killed with its fuzzer) is recorded from its log: the
+    # last status line is what it had run by then at least, and the log's last
+    # write is when it ended. Its exit is "lost".
+    if [ -f "$FOLDER/running" ]; then
+        read -r pid log started commit <"$FOLDER/running"
+        if ! fuzzer_alive "$pid"; then
+            if [ -f "$log" ]; then
+                read -r execs cov ft <<<"$(lf_figures "$log")"
+                n=${log##*/session-}
+                n=${n%.log}
+                printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u -d "@$started" +%Y-%m-%dT%H:%M:%SZ)" \
+                    "${commit:-unknown}" "$execs" "$(($(stat -c %Y "$log") - started))" "$cov" "$ft" \
+                    "$(lf_count "$FOLDER/corpus")" "$(lf_findings "$FOLDER/findings/$n")" lost >>"$RECORD"
+                echo "session $n ended without being recorded; recorded from its log: $execs executions"
+            fi
+            rm -f "$FOLDER/running"
+        fi
+    fi
+
     if [ "$BUDGET" = status ]; then
         report
-        if [ -f "$FOLDER/running" ] && kill -0 "$(cut -d' ' -f1 "$FOLDER/running")" 2>/dev/null; then
+        if [ -f "$FOLDER/running" ]; then
             read -r pid log started <"$FOLDER/running"
             read -r execs cov ft <<<"$(lf_figures "$log")"
             echo "running: pid $pid, $((execs)) executions in $(($(date +%s) - started)) s so far," \
@@ -112,7 +139,7 @@ main() {
     "$FOLDER/fuzz_$TARGET" "$FOLDER/corpus" "${LF_SEED_DIRS[@]}" "${SEED_OPTION[@]}" $(lf_options "$TARGET") \
         -timeout=300 -report_slow_units=300 "$RUN_OPTION" -print_final_stats=1 -artifact_prefix="$FINDINGS/" >"$LOG" 2>&1 </dev/null &
     CHILD=$!
-    echo "$CHILD $LOG $START" >"$FOLDER/running"
+    echo "$CHILD $LOG $START $COMMIT" >"$FOLDER/running"
     # Stopping the campaign stops the fuzzer the way Ctrl+C does: it prints its
     # statistics, and the session is recorded.
     trap 'kill -INT $CHILD 2>/dev/null' INT TERM HUP
