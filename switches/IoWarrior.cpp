@@ -60,6 +60,8 @@ const HidSearch& Hid() {
     return search;
 }
 
+struct DeviceListTraits { static void Close(HDEVINFO list) { Hid().destroyList(list); } };
+
 // Whether the HID interface at this path is a switch box; a path that
 // cannot be opened does not count.
 bool IsSwitchBoxInterface(const wchar_t* path) {
@@ -82,17 +84,7 @@ unsigned CountHidClassInterfaces() {
     hid.getHidGuid(&hidClass);
     HDEVINFO list = hid.getClassDevs(&hidClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (list == INVALID_HANDLE_VALUE) return 0;
-    class ListOwner {
-    public:
-        ListOwner(const HidSearch& search, HDEVINFO owned) : m_search(search), m_list(owned) {}
-        ~ListOwner() { m_search.destroyList(m_list); }
-        ListOwner(const ListOwner&) = delete;
-        ListOwner& operator=(const ListOwner&) = delete;
-
-    private:
-        const HidSearch& m_search;
-        HDEVINFO m_list;
-    } owner(hid, list);
+    UniqueHandle<HDEVINFO, DeviceListTraits> owner(list);
     unsigned total = 0;
     SP_DEVICE_INTERFACE_DATA item{};
     item.cbSize = sizeof(item);
