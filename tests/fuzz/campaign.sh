@@ -50,7 +50,7 @@ main() {
         ft=$(awk -F'\t' 'NR > 1 { c = $6 } END { print c + 0 }' "$RECORD")
         echo "campaign fuzz_$TARGET in $FOLDER: $sessions session(s), $execs executions, $seconds s," \
             "cov $cov, ft $ft, corpus $(lf_count "$FOLDER/corpus") inputs" \
-            "($(du -sk "$FOLDER/corpus" | cut -f1) KiB), findings $found"
+            "($(du -sk "$FOLDER/corpus/" | cut -f1) KiB), findings $found"
     }
 
     # fuzzer_alive PID: the session's fuzzer is still running (and the number

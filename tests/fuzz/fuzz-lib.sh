@@ -108,10 +108,11 @@ lf_figures() {
     echo "${execs:-0} ${cov:-0} ${ft:-0}"
 }
 
-# lf_count FOLDER: number of files in a folder (0 when it is missing).
+# lf_count FOLDER: number of files in a folder (0 when it is missing); a
+# folder that is a link to another counts the files of that one.
 lf_count() {
     [ -d "$1" ] || { echo 0; return; }
-    find "$1" -maxdepth 1 -type f | wc -l
+    find "$1/" -maxdepth 1 -type f | wc -l
 }
 
 # lf_findings FOLDER: the inputs libFuzzer saved for a crash, a leak, a
