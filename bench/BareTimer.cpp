@@ -4,7 +4,7 @@
 // "bare timer". Runs until it is closed or killed.
 #include <windows.h>
 
-#include <cstdio>
+#include "app/StartTrace.h"
 
 namespace {
 
@@ -24,39 +24,12 @@ LRESULT CALLBACK BareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// With LUMIDOR_START_TRACE_FILE set (bench/start-steps.sh), the
-// milliseconds since the process was created at two points, appended to that
-// file in the form Lumidor's start-up trace uses.
-double SinceProcessCreated() {
-    FILETIME created, exited, kernel, user, now;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimePreciseAsFileTime(&now);
-    const auto value = [](FILETIME t) {
-        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-    };
-    return (value(now) - value(created)) / 10000.0;
-}
-
-void WriteStartTrace(double entered, double shown) {
-    wchar_t path[MAX_PATH];
-    const DWORD n = GetEnvironmentVariableW(L"LUMIDOR_START_TRACE_FILE", path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return;
-    char text[128];
-    const int length =
-        std::snprintf(text, sizeof text, "%.2f\tprogram entered\r\n%.2f\tframe shown\r\nend\r\n", entered, shown);
-    if (length <= 0 || length >= static_cast<int>(sizeof text)) return;
-    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
-    CloseHandle(file);
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
-    const double entered = SinceProcessCreated();
+    // With LUMIDOR_START_TRACE_FILE set (bench/start-steps.sh) the start is
+    // stamped by the same code as Lumidor's, at its first line and its shown frame.
+    StartTraceBegin();
     const bool frame = commandLine && wcsstr(commandLine, L"frame") != nullptr;
     WNDCLASSW wc{};
     wc.lpfnWndProc = BareProc;
@@ -69,7 +42,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
                       : CreateWindowExW(0, wc.lpszClassName, L"bare timer", WS_POPUP, 0, 0, 1, 1,
                                         nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 1;
-    if (frame) WriteStartTrace(entered, SinceProcessCreated());
+    if (frame) {
+        StartTraceMark(L"frame shown");
+        StartTraceFinish();
+    }
     SetTimer(hwnd, 1, 10, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
