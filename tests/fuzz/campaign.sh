@@ -53,6 +53,13 @@ main() {
             "($(du -sk "$FOLDER/corpus/" | cut -f1) KiB), findings $found"
     }
 
+    # record START COMMIT EXECUTIONS SECONDS COV FT FINDINGS EXIT: the line of
+    # one session in the record, with the corpus as it is now.
+    record() {
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u -d "@$1" +%Y-%m-%dT%H:%M:%SZ)" "$2" "$3" "$4" \
+            "$5" "$6" "$(lf_count "$FOLDER/corpus")" "$7" "$8" >>"$RECORD"
+    }
+
     # fuzzer_alive PID: the session's fuzzer is still running (and the number
     # was not taken by another process since a restart).
     fuzzer_alive() {
@@ -70,9 +77,8 @@ main() {
                 read -r execs cov ft <<<"$(lf_figures "$log")"
                 n=${log##*/session-}
                 n=${n%.log}
-                printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u -d "@$started" +%Y-%m-%dT%H:%M:%SZ)" \
-                    "${commit:-unknown}" "$execs" "$(($(stat -c %Y "$log") - started))" "$cov" "$ft" \
-                    "$(lf_count "$FOLDER/corpus")" "$(lf_findings "$FOLDER/findings/$n")" lost >>"$RECORD"
+                record "$started" "${commit:-unknown}" "$execs" "$(($(stat -c %Y "$log") - started))" "$cov" "$ft" \
+                    "$(lf_findings "$FOLDER/findings/$n")" lost
                 echo "session $n ended without being recorded; recorded from its log: $execs executions"
             fi
             rm -f "$FOLDER/running"
@@ -162,8 +168,7 @@ main() {
         echo "timeout input $(basename "$input"): run again alone, exit $rerun after" \
             "$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s" | tee -a "$FOLDER/session-$SESSION.rerun"
     done
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u -d "@$START" +%Y-%m-%dT%H:%M:%SZ)" "$COMMIT" "$EXECS" \
-        "$((END - START))" "$COV" "$FT" "$(lf_count "$FOLDER/corpus")" "$FOUND" "$RC" >>"$RECORD"
+    record "$START" "$COMMIT" "$EXECS" "$((END - START))" "$COV" "$FT" "$FOUND" "$RC"
     echo "session $SESSION: $EXECS executions in $((END - START)) s, cov $COV, ft $FT, findings $FOUND, exit $RC"
     report
     if [ "$FOUND" -ne 0 ]; then
