@@ -41,6 +41,10 @@ constexpr uint32_t kMenuBackColour = 0xC6C6C5;  // RGB(198, 198, 197)
 
 // Away from the frame at the top left and from every screen edge.
 constexpr POINT kParking{640, 720};
+constexpr POINT kSpots[] = {{500, 400}, {760, 460}, {600, 580}, {860, 340}};
+
+const std::vector<std::wstring> kMaus{L"Maus"};
+const std::vector<std::wstring> kAllDesigns(std::begin(kDesignNames), std::end(kDesignNames));
 
 // The window a click at this point would reach, for failure messages.
 std::string DescribeWindowAt(POINT p) {
@@ -54,10 +58,6 @@ std::string DescribeWindowAt(POINT p) {
     return "class \"" + Narrow(cls) + "\" title \"" + Narrow(title) + "\" of process " + std::to_string(pid) +
            (pid == GetCurrentProcessId() ? " (this test)" : "");
 }
-constexpr POINT kSpots[] = {{500, 400}, {760, 460}, {600, 580}, {860, 340}};
-
-const std::vector<std::wstring> kMaus{L"Maus"};
-const std::vector<std::wstring> kAllDesigns(std::begin(kDesignNames), std::end(kDesignNames));
 
 int ScreenWidth() {
     return GetSystemMetrics(SM_CXSCREEN);
