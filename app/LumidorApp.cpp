@@ -10,6 +10,7 @@
 #include "app/StartTrace.h"
 #include "engine/ClickControl.h"
 #include "framework/GdiObjects.h"
+#include "framework/HeapUse.h"
 #include "framework/Handles.h"
 #include "settings/SettingsFiles.h"
 
@@ -34,15 +35,15 @@ void InstallSavePauseForTests() {
 // Test hook: with LUMIDOR_TEST_GDI_COUNT_FILE set to a file name, every
 // signal of the named event "LumidorTestCountGdi" writes the number of GDI
 // objects of this process into that file (replaced in one step), for the
-// long soak under Wine, where GetGuiResources is not implemented. Never set
-// in normal use.
+// long soak under Wine, where GetGuiResources is not implemented, and on a
+// second line what the process's heaps hold. Never set in normal use.
 constexpr wchar_t kGdiCountRequest[] = L"LumidorTestCountGdi";
 std::wstring g_gdiCountFile;
 
 DWORD WINAPI AnswerGdiCountRequests(LPVOID request) {
     const std::wstring temporary = g_gdiCountFile + L".new";
     while (::WaitForSingleObject(static_cast<HANDLE>(request), INFINITE) == WAIT_OBJECT_0) {
-        const std::string text = DescribeGdiObjects() + "\r\n";
+        const std::string text = DescribeGdiObjects() + "\r\n" + DescribeHeapUse() + "\r\n";
         UniqueHandle<HANDLE, KernelHandleTraits> file(::CreateFileW(
             temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.Get() == INVALID_HANDLE_VALUE) {

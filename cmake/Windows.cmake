@@ -59,6 +59,7 @@ add_library(lumidor_framework STATIC
     framework/Controls.cpp
     framework/PropertySheet.cpp
     framework/GdiObjects.cpp
+    framework/HeapUse.cpp
 )
 target_include_directories(lumidor_framework PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(lumidor_framework PUBLIC ${WIN_FLAGS})

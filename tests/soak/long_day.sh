@@ -5,8 +5,9 @@
 # every design, pointer rests over the menu, the quit question answered No,
 # the configuration sheet with page changes and Apply, key captures and
 # switch presses through the stand-in switch box. Every minute (and at the
-# start and the end) the drive samples the program's GDI and USER objects
-# and its memory (RssAnon and VmRSS of /proc/<pid>/status).
+# start and the end) the drive samples the program's GDI and USER objects,
+# its memory (RssAnon and VmRSS of /proc/<pid>/status) and what its heaps
+# hold (bytes and blocks in use, from the program's test hook).
 #
 #   tests/soak/long_day.sh [DIVISOR] [DISPLAY_FROM]
 #
@@ -119,12 +120,13 @@ rc=$?
 took=$(($(date +%s) - started))
 tr -d '\r' <"$log" | grep -v '^sample:'
 
-# Columns: seconds gdi user rss_anon_kb vm_rss_kb, counts..., failures.
+# Columns: seconds gdi user rss_anon_kb vm_rss_kb heap_kb heap_blocks,
+# counts..., failures.
 summary=$(awk -v sample_s="$SAMPLE_S" '
     /^#/ { next }
     {
         n++
-        for (c = 2; c <= 5; c++) {
+        for (c = 2; c <= 7; c++) {
             if (n == 1) { first[c] = $c; max[c] = $c }
             if ($c > max[c]) max[c] = $c
             last[c] = $c
@@ -133,12 +135,12 @@ summary=$(awk -v sample_s="$SAMPLE_S" '
         }
         if ($1 >= sample_s) based = 1
         done = ""
-        for (c = 6; c < NF; c++) done = done " " $c
+        for (c = 8; c < NF; c++) done = done " " $c
     }
     END {
         if (n == 0) { print "no samples"; exit 1 }
-        split("- gdi user rss_anon_kb vm_rss_kb", name, " ")
-        for (c = 2; c <= 5; c++) {
+        split("- gdi user rss_anon_kb vm_rss_kb heap_kb heap_blocks", name, " ")
+        for (c = 2; c <= 7; c++) {
             growth = based ? last[c] - base[c] : "n/a"
             printf "%s start %s end %s max %s growth after the first minute %s; ", name[c], first[c], last[c], max[c], growth
             if (c <= 3 && based && last[c] > base[c]) grew = 1

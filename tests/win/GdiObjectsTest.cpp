@@ -1,14 +1,17 @@
-// The count of the process's GDI objects that the soak's test hook reports:
-// every kind of object the program makes is counted once while it exists
-// and no longer after it is deleted.
+// What the soak's test hook reports of the process: every kind of GDI object
+// the program makes is counted once while it exists and no longer after it
+// is deleted, and the heaps' bytes in use follow what the C runtime hands
+// out and takes back, small and large blocks alike.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "framework/GdiObjects.h"
+#include "framework/HeapUse.h"
 
 namespace {
 
@@ -68,5 +71,39 @@ TEST(GdiObjectsOfADeviceContext, ADcAndTheBitmapSelectedIntoItCountTwoUntilBothA
     DeleteObject(bitmap);
     EXPECT_EQ(CountGdiObjects(), before);
 }
+
+struct Allocations {
+    const char* name;
+    size_t blocks;
+    size_t bytes;
+};
+
+class HeapUseOf : public ::testing::TestWithParam<Allocations> {};
+
+TEST_P(HeapUseOf, MallocIsCountedWhileItIsHeldAndNoLongerAfterFree) {
+    const Allocations a = GetParam();
+    const size_t held = a.blocks * a.bytes;
+    std::vector<void*> blocks;
+    blocks.reserve(a.blocks);
+    const HeapUse before = MeasureHeapUse();
+    ASSERT_GT(before.busyBlocks, 0u) << "the process heaps were not walked";
+    for (size_t i = 0; i < a.blocks; ++i) {
+        blocks.push_back(std::malloc(a.bytes));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    const HeapUse during = MeasureHeapUse();
+    EXPECT_GE(during.busyBytes, before.busyBytes + held);
+    EXPECT_LT(during.busyBytes, before.busyBytes + held + held / 4);
+    EXPECT_GE(during.busyBlocks, before.busyBlocks + a.blocks);
+    for (void* block : blocks) std::free(block);
+    const HeapUse after = MeasureHeapUse();
+    EXPECT_LT(after.busyBytes, before.busyBytes + held / 4);
+    EXPECT_LT(after.busyBlocks, before.busyBlocks + a.blocks / 4 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HeapUseOf,
+                         ::testing::Values(Allocations{"Small", 400, 100}, Allocations{"Medium", 200, 10000},
+                                           Allocations{"Large", 4, 1 << 20}),
+                         [](const ::testing::TestParamInfo<Allocations>& info) { return info.param.name; });
 
 }  // namespace

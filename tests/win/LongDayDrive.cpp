@@ -6,8 +6,8 @@
 // captures on the appearance page, and switch presses through the stand-in
 // switch box. The kinds are interleaved in proportion to their counts.
 // Every minute (and at the start and the end) it writes a sample: the
-// program's GDI and USER objects and its memory, with the counts done so
-// far.
+// program's GDI and USER objects, its memory and what its heaps hold, with
+// the counts done so far.
 //
 // Settings (environment):
 //   LUMIDOR_SOAK_COUNTS   "clicks selections quits sheets keys switches rests"
@@ -20,6 +20,7 @@
 //                         for its /proc/<pid>/status
 //   LUMIDOR_TEST_GDI_COUNT_FILE  where the program's test hook writes its
 //                         GDI count (used where GetGuiResources answers 0)
+//                         and its heap use
 // Exit code 0 when every step did what it should, 1 when one failed, 2 when
 // the drive could not start.
 #include <windows.h>
@@ -174,6 +175,8 @@ struct Sample {
     long user = -1;
     long rssAnonKb = -1;
     long vmRssKb = -1;
+    long heapKb = -1;  // bytes in use in the program's heaps
+    long heapBlocks = -1;
 };
 
 struct WindowCount {
@@ -249,7 +252,8 @@ private:
     bool Fail(const std::string& what);
     void Recover();
     void TakeSample();
-    long CountGdi();
+    std::string AskTestHook();
+    long CountGdi(const std::string& hookText);
     long CountUser();
 
     bool RestAt(POINT p, const std::vector<UINT>& expected, const char* what);
@@ -357,7 +361,21 @@ bool Drive::Prepare() {
     return true;
 }
 
-long Drive::CountGdi() {
+// What the program's test hook writes when asked: "283 (bitmap 40, brush
+// 12, ...)" and "heap 1234567 bytes in 4567 blocks" on two lines, or "".
+std::string Drive::AskTestHook() {
+    if (m_gdiFile.empty()) return {};
+    DeleteFileW(m_gdiFile.c_str());
+    HANDLE request = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"LumidorTestCountGdi");
+    if (!request) return {};
+    SetEvent(request);
+    CloseHandle(request);
+    std::string text;
+    if (!PumpUntil([&] { return !(text = ReadWholeFile(m_gdiFile)).empty(); }, 10000)) return {};
+    return text;
+}
+
+long Drive::CountGdi(const std::string& hookText) {
     if (m_gdiFromSystem) {
         HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, m_run.Pid());
         if (!process) return -1;
@@ -365,16 +383,10 @@ long Drive::CountGdi() {
         CloseHandle(process);
         return n;
     }
-    DeleteFileW(m_gdiFile.c_str());
-    HANDLE request = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"LumidorTestCountGdi");
-    if (!request) return -1;
-    SetEvent(request);
-    CloseHandle(request);
-    std::string text;
-    if (!PumpUntil([&] { return !(text = ReadWholeFile(m_gdiFile)).empty(); }, 10000)) return -1;
-    // "283 (bitmap 40, brush 12, ...)": the parts go to the log.
-    m_gdiParts = text.substr(0, text.find_last_not_of("\r\n") + 1);
-    return std::atol(text.c_str());
+    if (hookText.empty()) return -1;
+    // The parts by type go to the log.
+    m_gdiParts = hookText.substr(0, hookText.find_first_of("\r\n"));
+    return std::atol(hookText.c_str());
 }
 
 long Drive::CountUser() {
@@ -391,8 +403,18 @@ long Drive::CountUser() {
 void Drive::TakeSample() {
     Sample s;
     s.seconds = (NowMs() - m_startMs) / 1000.0;
-    s.gdi = CountGdi();
+    const std::string hookText = AskTestHook();
+    s.gdi = CountGdi(hookText);
     s.user = CountUser();
+    const size_t heap = hookText.find("heap ");
+    if (heap != std::string::npos) {
+        unsigned long long bytes = 0;
+        unsigned long long blocks = 0;
+        if (std::sscanf(hookText.c_str() + heap, "heap %llu bytes in %llu blocks", &bytes, &blocks) == 2) {
+            s.heapKb = static_cast<long>(bytes / 1024);
+            s.heapBlocks = static_cast<long>(blocks);
+        }
+    }
     if (m_unixPid > 0) {
         const std::string status = ReadWholeFile(L"Z:\\proc\\" + std::to_wstring(m_unixPid) + L"\\status");
         s.rssAnonKb = StatusValueKb(status, "RssAnon");
@@ -400,7 +422,8 @@ void Drive::TakeSample() {
     }
     std::ofstream out(m_samplesFile.c_str(), std::ios::app);
     char line[256];
-    std::snprintf(line, sizeof line, "%9.1f %6ld %6ld %9ld %9ld", s.seconds, s.gdi, s.user, s.rssAnonKb, s.vmRssKb);
+    std::snprintf(line, sizeof line, "%9.1f %6ld %6ld %9ld %9ld %9ld %9ld", s.seconds, s.gdi, s.user, s.rssAnonKb,
+                  s.vmRssKb, s.heapKb, s.heapBlocks);
     out << line;
     for (long n : m_done) out << " " << n;
     out << " " << m_failures << "\n";
@@ -706,7 +729,7 @@ int Drive::Run() {
     m_nextSampleMs = m_startMs + m_sampleMs;
     {
         std::ofstream out(m_samplesFile.c_str(), std::ios::app);
-        out << "# seconds gdi user rss_anon_kb vm_rss_kb";
+        out << "# seconds gdi user rss_anon_kb vm_rss_kb heap_kb heap_blocks";
         for (const char* name : kKindNames) out << " " << name;
         out << " failures\n";
     }
