@@ -186,6 +186,25 @@ protected:
         return s_target->WaitForEvents(n, timeoutMs);
     }
 
+    // The program's dwell bar beside the pointer at p (5 pixels to its left,
+    // across its height), shown once a dwell there has run half its time.
+    bool WaitForDwellBarBeside(POINT p, double timeoutMs) const {
+        const DWORD pid = m_lumidor.Pid();
+        return PumpUntil(
+            [&] {
+                for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(h, &owner);
+                    RECT rc{};
+                    if (owner == pid && IsWindowVisible(h) && GetWindowRect(h, &rc) && rc.right == p.x - 5 &&
+                        rc.top <= p.y && p.y < rc.bottom)
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
     bool FrameVisible() const { return IsWindowVisible(m_lumidor.Window()) != FALSE; }
     bool WaitForFrame(bool visible, double timeoutMs) {
         return PumpUntil([&] { return FrameVisible() == visible; }, timeoutMs);
@@ -452,6 +471,13 @@ TEST_F(MenuE2E, HoverPictureComesWithThePointerAndGoesBeforeTheNextDwellClick) {
         }
         // The dwell running on the button keeps its time; the one at the
         // parking spot takes the short one.
+        // The pointer leaves only once the program has seen it rest on the
+        // button (its dwell there shows the bar): the hover is drawn at the
+        // pointer's first move, within a few milliseconds, and a pointer
+        // gone again before the next 10 ms look of the dwell watch would
+        // never have left the parking spot for it, so no dwell would follow
+        // there.
+        ASSERT_TRUE(WaitForDwellBarBeside(ButtonCentre(b), kNoDwellMs)) << "no dwell started on the button";
         ASSERT_TRUE(m_lumidor.SetDwellTime(kDwellMs));
         MovePointer(kParking);
         clicks += 2;
