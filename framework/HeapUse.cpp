@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <malloc.h>
+
 #include <iterator>
 
 HeapUse MeasureHeapUse() {
@@ -11,6 +13,7 @@ HeapUse MeasureHeapUse() {
     HANDLE heaps[256];
     const DWORD listed = ::GetProcessHeaps(static_cast<DWORD>(std::size(heaps)), heaps);
     const DWORD count = listed < std::size(heaps) ? listed : static_cast<DWORD>(std::size(heaps));
+    const HANDLE runtime = reinterpret_cast<HANDLE>(_get_heap_handle());
     HeapUse use;
     for (DWORD i = 0; i < count; ++i) {
         if (!::HeapLock(heaps[i])) continue;
@@ -19,6 +22,10 @@ HeapUse MeasureHeapUse() {
             if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
                 use.busyBytes += entry.cbData;
                 ++use.busyBlocks;
+                if (heaps[i] == runtime) {
+                    use.runtimeBytes += entry.cbData;
+                    ++use.runtimeBlocks;
+                }
             }
         }
         ::HeapUnlock(heaps[i]);
@@ -28,5 +35,7 @@ HeapUse MeasureHeapUse() {
 
 std::string DescribeHeapUse() {
     const HeapUse use = MeasureHeapUse();
-    return "heap " + std::to_string(use.busyBytes) + " bytes in " + std::to_string(use.busyBlocks) + " blocks";
+    return "heap " + std::to_string(use.busyBytes) + " bytes in " + std::to_string(use.busyBlocks) +
+           " blocks, runtime " + std::to_string(use.runtimeBytes) + " bytes in " +
+           std::to_string(use.runtimeBlocks) + " blocks";
 }

@@ -7,7 +7,8 @@
 # switch presses through the stand-in switch box. Every minute (and at the
 # start and the end) the drive samples the program's GDI and USER objects,
 # its memory (RssAnon and VmRSS of /proc/<pid>/status) and what its heaps
-# hold (bytes and blocks in use, from the program's test hook).
+# hold (bytes and blocks in use in all heaps and in the C runtime's heap,
+# which serves the program's own allocations; from its test hook).
 #
 #   tests/soak/long_day.sh [DIVISOR] [DISPLAY_FROM]
 #
@@ -120,13 +121,13 @@ rc=$?
 took=$(($(date +%s) - started))
 tr -d '\r' <"$log" | grep -v '^sample:'
 
-# Columns: seconds gdi user rss_anon_kb vm_rss_kb heap_kb heap_blocks,
-# counts..., failures.
+# Columns: seconds gdi user rss_anon_kb vm_rss_kb heap_kb heap_blocks crt_kb
+# crt_blocks, counts..., failures.
 summary=$(awk -v sample_s="$SAMPLE_S" '
     /^#/ { next }
     {
         n++
-        for (c = 2; c <= 7; c++) {
+        for (c = 2; c <= 9; c++) {
             if (n == 1) { first[c] = $c; max[c] = $c }
             if ($c > max[c]) max[c] = $c
             last[c] = $c
@@ -135,12 +136,12 @@ summary=$(awk -v sample_s="$SAMPLE_S" '
         }
         if ($1 >= sample_s) based = 1
         done = ""
-        for (c = 8; c < NF; c++) done = done " " $c
+        for (c = 10; c < NF; c++) done = done " " $c
     }
     END {
         if (n == 0) { print "no samples"; exit 1 }
-        split("- gdi user rss_anon_kb vm_rss_kb heap_kb heap_blocks", name, " ")
-        for (c = 2; c <= 7; c++) {
+        split("- gdi user rss_anon_kb vm_rss_kb heap_kb heap_blocks crt_kb crt_blocks", name, " ")
+        for (c = 2; c <= 9; c++) {
             growth = based ? last[c] - base[c] : "n/a"
             printf "%s start %s end %s max %s growth after the first minute %s; ", name[c], first[c], last[c], max[c], growth
             if (c <= 3 && based && last[c] > base[c]) grew = 1

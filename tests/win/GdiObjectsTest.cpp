@@ -1,7 +1,8 @@
 // What the soak's test hook reports of the process: every kind of GDI object
 // the program makes is counted once while it exists and no longer after it
-// is deleted, and the heaps' bytes in use follow what the C runtime hands
-// out and takes back, small and large blocks alike.
+// is deleted, and the heaps' bytes in use, all of them and the C runtime's
+// alone, follow what malloc hands out and takes back, small and large blocks
+// alike.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -92,13 +93,27 @@ TEST_P(HeapUseOf, MallocIsCountedWhileItIsHeldAndNoLongerAfterFree) {
         ASSERT_NE(blocks.back(), nullptr);
     }
     const HeapUse during = MeasureHeapUse();
-    EXPECT_GE(during.busyBytes, before.busyBytes + held);
-    EXPECT_LT(during.busyBytes, before.busyBytes + held + held / 4);
-    EXPECT_GE(during.busyBlocks, before.busyBlocks + a.blocks);
     for (void* block : blocks) std::free(block);
     const HeapUse after = MeasureHeapUse();
-    EXPECT_LT(after.busyBytes, before.busyBytes + held / 4);
-    EXPECT_LT(after.busyBlocks, before.busyBlocks + a.blocks / 4 + 1);
+    const struct {
+        const char* heaps;
+        std::uint64_t before, during, after;
+        std::uint64_t blocksBefore, blocksDuring, blocksAfter;
+    } views[] = {
+        {"all heaps", before.busyBytes, during.busyBytes, after.busyBytes, before.busyBlocks, during.busyBlocks,
+         after.busyBlocks},
+        {"the C runtime's heap", before.runtimeBytes, during.runtimeBytes, after.runtimeBytes, before.runtimeBlocks,
+         during.runtimeBlocks, after.runtimeBlocks},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.heaps);
+        EXPECT_GE(v.during, v.before + held);
+        EXPECT_LT(v.during, v.before + held + held / 4);
+        EXPECT_GE(v.blocksDuring, v.blocksBefore + a.blocks);
+        EXPECT_LT(v.after, v.before + held / 4);
+        EXPECT_LT(v.blocksAfter, v.blocksBefore + a.blocks / 4 + 1);
+    }
+    EXPECT_LT(before.runtimeBlocks, before.busyBlocks) << "the other heaps hold blocks as well";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HeapUseOf,

@@ -175,8 +175,10 @@ struct Sample {
     long user = -1;
     long rssAnonKb = -1;
     long vmRssKb = -1;
-    long heapKb = -1;  // bytes in use in the program's heaps
+    long heapKb = -1;  // in use in all heaps of the program
     long heapBlocks = -1;
+    long runtimeKb = -1;  // in use in its C runtime's heap: its own allocations
+    long runtimeBlocks = -1;
 };
 
 struct WindowCount {
@@ -362,7 +364,8 @@ bool Drive::Prepare() {
 }
 
 // What the program's test hook writes when asked: "283 (bitmap 40, brush
-// 12, ...)" and "heap 1234567 bytes in 4567 blocks" on two lines, or "".
+// 12, ...)" and "heap 1234567 bytes in 4567 blocks, runtime 234567 bytes in
+// 210 blocks" on two lines, or "".
 std::string Drive::AskTestHook() {
     if (m_gdiFile.empty()) return {};
     DeleteFileW(m_gdiFile.c_str());
@@ -410,9 +413,14 @@ void Drive::TakeSample() {
     if (heap != std::string::npos) {
         unsigned long long bytes = 0;
         unsigned long long blocks = 0;
-        if (std::sscanf(hookText.c_str() + heap, "heap %llu bytes in %llu blocks", &bytes, &blocks) == 2) {
+        unsigned long long runtimeBytes = 0;
+        unsigned long long runtimeBlocks = 0;
+        if (std::sscanf(hookText.c_str() + heap, "heap %llu bytes in %llu blocks, runtime %llu bytes in %llu blocks",
+                        &bytes, &blocks, &runtimeBytes, &runtimeBlocks) == 4) {
             s.heapKb = static_cast<long>(bytes / 1024);
             s.heapBlocks = static_cast<long>(blocks);
+            s.runtimeKb = static_cast<long>(runtimeBytes / 1024);
+            s.runtimeBlocks = static_cast<long>(runtimeBlocks);
         }
     }
     if (m_unixPid > 0) {
@@ -422,8 +430,8 @@ void Drive::TakeSample() {
     }
     std::ofstream out(m_samplesFile.c_str(), std::ios::app);
     char line[256];
-    std::snprintf(line, sizeof line, "%9.1f %6ld %6ld %9ld %9ld %9ld %9ld", s.seconds, s.gdi, s.user, s.rssAnonKb,
-                  s.vmRssKb, s.heapKb, s.heapBlocks);
+    std::snprintf(line, sizeof line, "%9.1f %6ld %6ld %9ld %9ld %9ld %9ld %9ld %9ld", s.seconds, s.gdi, s.user,
+                  s.rssAnonKb, s.vmRssKb, s.heapKb, s.heapBlocks, s.runtimeKb, s.runtimeBlocks);
     out << line;
     for (long n : m_done) out << " " << n;
     out << " " << m_failures << "\n";
@@ -729,7 +737,7 @@ int Drive::Run() {
     m_nextSampleMs = m_startMs + m_sampleMs;
     {
         std::ofstream out(m_samplesFile.c_str(), std::ios::app);
-        out << "# seconds gdi user rss_anon_kb vm_rss_kb heap_kb heap_blocks";
+        out << "# seconds gdi user rss_anon_kb vm_rss_kb heap_kb heap_blocks crt_kb crt_blocks";
         for (const char* name : kKindNames) out << " " << name;
         out << " failures\n";
     }
