@@ -170,28 +170,12 @@ TEST_F(ConfigSheet, ASecondRequestWhileItIsOpenDoesNothingAndClosingBringsTheFra
     ASSERT_NO_FATAL_FAILURE(OpenSheet());
 }
 
-// The program's GDI objects by kind, as its test hook (switched on by
-// LUMIDOR_TEST_GDI_COUNT_FILE at its start) writes them: "238 (bitmap 86,
-// brush 17, dc 57, ...)"; empty when it does not answer.
+// The program's GDI objects by kind, the first line of what its test hook
+// writes: "238 (bitmap 86, brush 17, dc 57, ...)"; empty when it does not
+// answer.
 std::string ProgramGdiObjects(const std::wstring& countFile) {
-    DeleteFileW(countFile.c_str());
-    HANDLE request = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"LumidorTestCountGdi");
-    if (!request) return {};
-    SetEvent(request);
-    CloseHandle(request);
-    std::string parts;
-    PumpUntil(
-        [&] {
-            FILE* file = _wfopen(countFile.c_str(), L"rb");
-            if (!file) return false;
-            char text[256] = {};
-            const size_t n = fread(text, 1, sizeof text - 1, file);
-            fclose(file);
-            parts.assign(text, n);
-            return n > 0;
-        },
-        kReactionMs);
-    return parts;
+    const std::string text = AskProgramTestHook(countFile, kReactionMs);
+    return text.substr(0, text.find_first_of("\r\n"));
 }
 
 // The number of one kind in such a text, -1 when it is missing.

@@ -367,15 +367,7 @@ bool Drive::Prepare() {
 // 12, ...)" and "heap 1234567 bytes in 4567 blocks, runtime 234567 bytes in
 // 210 blocks" on two lines, or "".
 std::string Drive::AskTestHook() {
-    if (m_gdiFile.empty()) return {};
-    DeleteFileW(m_gdiFile.c_str());
-    HANDLE request = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"LumidorTestCountGdi");
-    if (!request) return {};
-    SetEvent(request);
-    CloseHandle(request);
-    std::string text;
-    if (!PumpUntil([&] { return !(text = ReadWholeFile(m_gdiFile)).empty(); }, 10000)) return {};
-    return text;
+    return m_gdiFile.empty() ? std::string() : AskProgramTestHook(m_gdiFile, 10000);
 }
 
 long Drive::CountGdi(const std::string& hookText) {

@@ -389,4 +389,26 @@ std::string Narrow(const std::wstring& s) {
     return out;
 }
 
+std::string AskProgramTestHook(const std::wstring& countFile, double timeoutMs) {
+    DeleteFileW(countFile.c_str());
+    HANDLE request = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"LumidorTestCountGdi");
+    if (!request) return {};
+    SetEvent(request);
+    CloseHandle(request);
+    std::string text;
+    PumpUntil(
+        [&] {
+            FILE* file = _wfopen(countFile.c_str(), L"rb");
+            if (!file) return false;
+            char buffer[1024];
+            text.clear();
+            size_t n = 0;
+            while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+            fclose(file);
+            return !text.empty();
+        },
+        timeoutMs);
+    return text;
+}
+
 }  // namespace lumidor_test

@@ -88,6 +88,13 @@ std::wstring UserFilesFolder();
 // Removes the settings files so that the next start uses the defaults.
 void RemoveSettingsFiles();
 
+// What a Lumidor started with LUMIDOR_TEST_GDI_COUNT_FILE=countFile writes
+// into that file when its test hook is asked: its GDI objects by kind,
+// "238 (bitmap 86, brush 17, dc 57, ...)", and on a second line its heap
+// use, "heap 1234567 bytes in 4567 blocks, runtime ..."; empty when it does
+// not answer within timeoutMs.
+std::string AskProgramTestHook(const std::wstring& countFile, double timeoutMs);
+
 // The program under test, started by CreateProcess and always ended.
 class LumidorProcess {
 public:
