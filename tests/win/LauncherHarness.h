@@ -38,7 +38,6 @@ std::wstring FreshFolder(const std::wstring& name);
 bool RemoveTree(const std::wstring& folder);
 bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
-std::optional<std::string> ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 // File names in a folder (no folders, not "." and "..").
 std::vector<std::wstring> FilesIn(const std::wstring& folder);

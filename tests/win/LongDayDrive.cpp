@@ -219,18 +219,6 @@ long CountWindows(DWORD pid) {
     return c.count;
 }
 
-std::string ReadWholeFile(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-    CloseHandle(file);
-    return text;
-}
-
 long StatusValueKb(const std::string& status, const std::string& key) {
     const size_t at = status.find("\n" + key + ":");
     if (at == std::string::npos) return -1;
@@ -340,8 +328,8 @@ bool Drive::Prepare() {
         std::printf("error: start-up: %s\n", Describe(outcome).c_str());
         return false;
     }
-    PumpUntil([&] { return !ReadWholeFile(m_unixPidFile).empty(); }, 10000);
-    m_unixPid = std::atol(ReadWholeFile(m_unixPidFile).c_str());
+    PumpUntil([&] { return !ReadFileBytes(m_unixPidFile).value_or("").empty(); }, 10000);
+    m_unixPid = std::atol(ReadFileBytes(m_unixPidFile).value_or("").c_str());
 
     // GetGuiResources where it is implemented; Wine's answers 0 with
     // ERROR_CALL_NOT_IMPLEMENTED.
@@ -416,7 +404,7 @@ void Drive::TakeSample() {
         }
     }
     if (m_unixPid > 0) {
-        const std::string status = ReadWholeFile(L"Z:\\proc\\" + std::to_wstring(m_unixPid) + L"\\status");
+        const std::string status = ReadFileBytes(L"Z:\\proc\\" + std::to_wstring(m_unixPid) + L"\\status").value_or("");
         s.rssAnonKb = StatusValueKb(status, "RssAnon");
         s.vmRssKb = StatusValueKb(status, "VmRSS");
     }

@@ -469,8 +469,6 @@ TEST_F(MenuE2E, HoverPictureComesWithThePointerAndGoesBeforeTheNextDwellClick) {
                 EXPECT_TRUE(Is(Shown(other), other, kNormal)) << Shown(other).Describe();
             }
         }
-        // The dwell running on the button keeps its time; the one at the
-        // parking spot takes the short one.
         // The pointer leaves only once the program has seen it rest on the
         // button (its dwell there shows the bar): the hover is drawn at the
         // pointer's first move, within a few milliseconds, and a pointer
@@ -478,6 +476,8 @@ TEST_F(MenuE2E, HoverPictureComesWithThePointerAndGoesBeforeTheNextDwellClick) {
         // never have left the parking spot for it, so no dwell would follow
         // there.
         ASSERT_TRUE(WaitForDwellBarBeside(ButtonCentre(b), kNoDwellMs)) << "no dwell started on the button";
+        // The dwell running on the button keeps its time; the one at the
+        // parking spot takes the short one.
         ASSERT_TRUE(m_lumidor.SetDwellTime(kDwellMs));
         MovePointer(kParking);
         clicks += 2;

@@ -389,6 +389,18 @@ std::string Narrow(const std::wstring& s) {
     return out;
 }
 
+std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(f);
+    return bytes;
+}
+
 std::string AskProgramTestHook(const std::wstring& countFile, double timeoutMs) {
     DeleteFileW(countFile.c_str());
     HANDLE request = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"LumidorTestCountGdi");
@@ -396,18 +408,7 @@ std::string AskProgramTestHook(const std::wstring& countFile, double timeoutMs) 
     SetEvent(request);
     CloseHandle(request);
     std::string text;
-    PumpUntil(
-        [&] {
-            FILE* file = _wfopen(countFile.c_str(), L"rb");
-            if (!file) return false;
-            char buffer[1024];
-            text.clear();
-            size_t n = 0;
-            while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-            fclose(file);
-            return !text.empty();
-        },
-        timeoutMs);
+    PumpUntil([&] { return !(text = ReadFileBytes(countFile).value_or("")).empty(); }, timeoutMs);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,10 @@ std::wstring UserFilesFolder();
 
 // Removes the settings files so that the next start uses the defaults.
 void RemoveSettingsFiles();
+
+// The whole file as bytes, read while others may write or replace it;
+// nothing when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const std::wstring& path);
 
 // What a Lumidor started with LUMIDOR_TEST_GDI_COUNT_FILE=countFile writes
 // into that file when its test hook is asked: its GDI objects by kind,
